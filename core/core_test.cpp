@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "core/color.h"
+#include "core/cp850.h"
+#include "core/date.h"
+#include "core/value.h"
+
+namespace core {
+namespace {
+
+using namespace core::literals;
+
+TEST(Cp850, LiteralsConvertAtCompileTime) {
+  constexpr std::string_view s = "Saídas"_cp;
+  static_assert(s.size() == 6);
+  EXPECT_EQ(static_cast<unsigned char>(s[2]), 0xA1);
+  EXPECT_EQ("─"_cp, std::string_view("\xC4", 1));
+  EXPECT_EQ(cp850ToUtf8("Não"_cp), "Não");
+  EXPECT_EQ(utf8ToCp850("Configuração"), std::string("Configuração"_cp));
+  EXPECT_EQ(cp850ToUnicode(1), U'\u263A');
+}
+
+TEST(Cp850, UpperCasesAccentedLetters) {
+  EXPECT_EQ(upper("feijão ç"_cp), std::string("FEIJÃO Ç"_cp));
+}
+
+TEST(Date, ParsesShowsAndStores) {
+  auto d = Date::parseDisplay("31/12/2026");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->stored(), "20261231");
+  EXPECT_EQ(d->plusDays(1).display(), "01/01/2027");
+  EXPECT_FALSE(Date::parseDisplay("31/02/2005"));
+  EXPECT_TRUE(Date::parseDisplay("  /  /    ")->empty());
+  EXPECT_TRUE(Date::parseStored("        ")->empty());
+  EXPECT_EQ(Date().display(), "          ");
+  EXPECT_LT(Date(), *Date::fromYmd(1900, 1, 1));
+}
+
+TEST(Numbers, RoundHalfAwayAndNaturalWidth) {
+  EXPECT_DOUBLE_EQ(roundHalfAway(2.675, 2), 2.68);
+  EXPECT_DOUBLE_EQ(roundHalfAway(-2.5, 0), -3);
+  EXPECT_EQ(formatNumber(42, 10, 0), "        42");
+  EXPECT_EQ(formatNumber(123456, 5, 0), "*****");
+  EXPECT_EQ(Value::number(3.5, 8, 2).natural(), "    3.50");
+}
+
+TEST(Color, ParsesPairsAndEntries) {
+  EXPECT_EQ(parseColor("n/w*"), 0xF0);
+  EXPECT_EQ(parseColor("N*/W"), 0xF0);
+  EXPECT_EQ(parseColor("W+/BG"), 0x3F);
+  EXPECT_EQ(parseColor("gr+/r"), 0x4E);
+  EXPECT_EQ(parseColor(""), 0x07);
+  EXPECT_EQ(colorEntry("n/w*,n/g,,,n/w", 1), "n/g");
+  EXPECT_EQ(colorEntry("n/w*,n/g,,,n/w", 4), "n/w");
+  EXPECT_EQ(colorEntry("n/w*", 1), "");
+}
+
+}  // namespace
+}  // namespace core

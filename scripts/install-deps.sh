@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs, from Debian, every package the build, the program and the tests use.
+# Only what is missing is installed, so a prepared machine pays nothing.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config       # build
+  libgtest-dev                           # unit tests
+  libncurses-dev                         # the real terminal (ncursesw)
+  libjpeg-dev                            # the wallpaper image
+  tmux faketime                          # end-to-end tests
+  python3 python3-dbfread python3-dbf    # independent dBASE reader and writer for interop tests
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing from Debian: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

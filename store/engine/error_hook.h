@@ -1,0 +1,59 @@
+// How the engine reports a failure it cannot absorb. The engine never shows anything: it builds
+// an ErrorInfo and asks the installed hook, then honours the answer at the point of failure
+// (Retry: the operation is attempted again; Default: it returns its default result and the
+// program goes on). The screen's error handler installs itself here at start-up; until then
+// the default hook writes the description to standard error and ends with exit code 1.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// Generic error classes the handler acts on.
+enum GenCode : int {
+  kGenZeroDiv = 5,
+  kGenOpen = 21,       // open failure (missing, unreadable, damaged file)
+  kGenCreate = 20,
+  kGenRead = 22,
+  kGenWrite = 23,
+  kGenCorruption = 24,
+  kGenDataType = 33,   // a value of the wrong type for a field
+  kGenDataWidth = 34,  // a number too wide for its field
+  kGenNoTable = 35,    // operation on an area with no open table
+  kGenNoField = 36,    // field name not in the table
+  kGenAppendLock = 40,
+  kGenCopy = 41,
+};
+
+struct ErrorInfo {
+  int genCode = 0;
+  int osCode = 0;             // errno of the failure, 0 when none
+  int severity = 2;           // above 1: error; 1 or less: warning
+  std::string subsystem = "DBFENG";
+  std::optional<int> subCode;
+  std::string description;
+  std::string fileName;
+  std::string operation;
+  bool canRetry = false;
+  bool canDefault = false;
+};
+
+enum class ErrorAnswer { Retry, Default };
+
+using ErrorHook = std::function<ErrorAnswer(const ErrorInfo&)>;
+
+// Installs the hook (an empty function restores the default hook).
+void setErrorHook(ErrorHook hook);
+
+// Hands the failure to the hook and returns its answer. An answer the failure does not allow
+// (Retry without canRetry, Default without canDefault) ends the program with exit code 1.
+ErrorAnswer raiseError(const ErrorInfo& info);
+
+// The station-wide network-error flag: set when the last open met a sharing conflict or the
+// last append was blocked by another station; cleared at the start of every open and append.
+bool networkError();
+void setNetworkError(bool value);
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+// The dBASE III table engine as the program uses it: ten numbered work areas, one current,
+// each holding at most one open table with its record pointer, filter and locks.
+//
+// One Workspace is one station. The program has one (engine::db()); tests may create several
+// in one process, and two workspaces opening the same file behave as two stations (their
+// locks conflict), because every open file has its own open file description.
+//
+// Every operation acts on the current area. Failures other than a sharing conflict on open and
+// a blocked append go to the error hook (error_hook.h); the hook's answer is honoured where
+// the failure happened. Lock attempts never raise errors: they answer false.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/value.h"
+
+namespace engine {
+
+// One field of a table: name (upper case, up to 10 characters), type C, N, D, L or M,
+// width and decimals.
+struct FieldSpec {
+  std::string name;
+  char type = 'C';
+  int width = 1;
+  int decimals = 0;
+};
+
+enum class OpenMode { Default, Shared, Exclusive };  // Default follows the exclusive setting
+
+// A condition over the current record and the routine's own values. It is called at every
+// evaluation, so a closure over a variable sees the variable's value at that moment.
+using Condition = std::function<bool()>;
+
+struct SortKey {
+  std::string field;
+  bool ignoreCase = false;  // the "/c" flag
+  bool descending = false;  // the "/d" flag
+};
+
+class Table;  // one open table file (dbf_table.h)
+
+class Workspace {
+ public:
+  static constexpr int kAreas = 10;
+
+  Workspace();
+  ~Workspace();  // closes every table
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+
+  // Areas.
+  void select(int area);             // 1..kAreas
+  int currentArea() const;
+  bool used() const;                 // the current area holds an open table
+  std::string alias() const;         // base name of the file, lower case as given
+  int areaOf(std::string_view alias) const;  // 0 when no area has that alias
+
+  // Opening. A sharing conflict leaves the area closed and sets networkError() silently;
+  // any other failure goes to the error hook.
+  void setExclusive(bool on);
+  bool exclusive() const;
+  void use(const std::string& path, OpenMode mode = OpenMode::Default);
+  void close();
+  void closeAll();
+
+  // Whole-table operations; both need the table opened exclusively.
+  void pack();   // removes records carrying the delete flag, keeping the order of the rest
+  void zap();    // removes every record
+
+  // Filter: records that fail it are skipped by every movement. Setting it does not move.
+  void setFilter(Condition condition, std::string text);
+  void clearFilter();
+  std::string filterText() const;    // empty when none
+
+  // Movement over the visible records.
+  void goTop();
+  void goBottom();
+  void skip(long count = 1);         // 0 writes any change and re-reads the record
+  void go(long recno);               // physical record number; beyond the last: end position
+  long recno() const;                // the end position is reccount() + 1
+  long reccount() const;             // every record in the file, deleted and hidden ones too
+  bool eof() const;
+  bool bof() const;
+
+  void locate(const Condition& condition);  // from the first visible record
+  bool found() const;
+
+  // Adds a blank record at the end and makes it current. In a shared table the station gives
+  // back its other record locks and holds the lock on the new record. When another station
+  // holds the append lock, nothing is added and networkError() is set.
+  void append();
+
+  void deleteRecord();
+  void recall();
+  bool deleted() const;
+
+  // Record locks. rlock tries once; waitLock blocks in the kernel until granted. Both first
+  // give back the station's other record locks on this table and answer true at once when
+  // the station already holds this record's lock. After a lock the record is read again.
+  bool rlock();
+  bool waitLock();
+  void unlock();                     // every lock of this station on the current table
+  bool isLocked() const;             // this station holds the current record's lock
+
+  // The table's append lock, held across several operations (for example: compute the next
+  // code and append). Blocks until granted. append() by the holder proceeds at once.
+  void lockAppend();
+  void unlockAppend();
+
+  // Fields of the current record, by position (1-based) or by name (any case).
+  int fieldCount() const;
+  const FieldSpec& fieldSpec(int pos) const;
+  std::string fieldName(int pos) const;
+  int fieldPos(std::string_view name) const;  // 0 when the table has no such field
+  core::Value fieldGet(int pos) const;
+  void fieldPut(int pos, const core::Value& value);
+  core::Value get(std::string_view name) const;
+  void put(std::string_view name, const core::Value& value);
+
+  // Typed shortcuts for the common cases.
+  std::string str(std::string_view name) const;   // character field, blank-padded
+  double num(std::string_view name) const;
+  core::Date date(std::string_view name) const;
+  bool logical(std::string_view name) const;
+
+  // Writes the visible records of the current table, all fields, into a new table file of
+  // the same structure, ordered by the keys. Replaces the target atomically.
+  void sortTo(const std::string& target, const std::vector<SortKey>& keys);
+
+ private:
+  struct Area;
+  Area& area();
+  const Area& area() const;
+  std::vector<std::unique_ptr<Area>> areas_;
+  int current_ = 1;
+  bool exclusive_ = false;
+};
+
+// The station's workspace used by the whole program.
+Workspace& db();
+
+// Creates an empty table file with the fields; never overwrites (answers false when the file
+// exists). Failures go to the error hook.
+bool createTable(const std::string& path, const std::vector<FieldSpec>& fields);
+
+// File operations. copyFile raises its failure to the error hook; eraseFile ignores failure.
+void copyFile(const std::string& source, const std::string& target);
+void eraseFile(const std::string& path);
+bool fileExists(const std::string& pathOrPattern);  // "*" and "?" wildcards in the last part
+
+// Character comparisons of conditions.
+// Non-exact equality: left equals right when it begins with right (right's trailing blanks
+// included); anything equals an empty right value.
+bool equalsNonExact(std::string_view left, std::string_view right);
+// Plain, case-sensitive substring test: needle occurs anywhere in haystack.
+bool contains(std::string_view needle, std::string_view haystack);
+
+}  // namespace engine

@@ -1,0 +1,178 @@
+// The character-cell terminal the toolkit draws on and reads from.
+//
+// The window model lives here, shared by both implementations: a main window (number 0)
+// covering the whole grid and up to 19 child windows stacked above it, each with its own
+// cells over a whole-screen rectangle (its client area) and a caption. Positions are always
+// whole-screen cells (main-coordinate mode); output for a cell goes to the topmost open
+// window covering it, or to the main window. Closing the top window uncovers what lay beneath.
+//
+// Decorations (raised and recessed 3D boxes, input-field boxes, images) draw over the cells
+// of a window without changing them. A window's decorations are dropped whenever the window
+// is repainted (when it opens and when a window above it closes); right after a repaint the
+// terminal calls the repaint handler with the window's number (the toolkit's KTPAINT), which
+// draws the registered ones again. Repaints happen when the program next reads input, as
+// window messages would.
+//
+// The implementations differ only in where the composed screen goes and where input comes
+// from: HeadlessTerminal keeps both in memory for tests, CursesTerminal uses a real terminal.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace terminal {
+
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+struct Rect {
+  int top = 0, left = 0, bottom = 0, right = 0;  // inclusive, whole-screen cells
+  bool contains(int row, int col) const { return row >= top && row <= bottom && col >= left && col <= right; }
+};
+
+enum class DecorationKind { RaisedBox, RecessedBox, FieldBox, Image };
+
+struct Decoration {
+  DecorationKind kind;
+  Rect rect;              // cells covered (a field box: one row, its width)
+  std::string imageFile;  // Image only
+};
+
+struct MouseState {
+  bool left = false;
+  bool right = false;
+  int row = 0;
+  int col = 0;
+};
+
+// One unit of input from a backend.
+struct InputEvent {
+  enum class Type { None, Key, MouseDown, MouseUp, MouseMove, Resize, HangUp } type = Type::None;
+  int key = 0;          // Key
+  int button = 0;       // MouseDown/MouseUp: 1 left, 2 right
+  int row = 0, col = 0; // mouse events: whole-screen cell
+};
+
+class Terminal {
+ public:
+  static constexpr int kMaxWindows = 20;  // main window included
+
+  Terminal();
+  virtual ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Grid.
+  bool setGridSize(int rows, int cols);  // resizes the main window; closes nothing
+  int rows() const;
+  int cols() const;
+  virtual int desktopWidthPixels() const { return 1024; }
+
+  // Colour setting (a colour string, possibly with several entries; see core/color.h).
+  std::string setColor(std::string_view setting);  // answers the previous setting
+  const std::string& color() const;
+  std::uint8_t attr() const;                        // attribute of the standard entry
+  void setBlink(bool on);                           // off: "*" selects a bright background
+  bool blink() const;
+  std::uint8_t attrOf(std::string_view colorPair) const;  // parsed under the blink switch
+
+  // Cursor (whole-screen position; shape 0 hidden, 1 normal, 2 insert).
+  void setCursor(int row, int col);
+  int cursorRow() const;
+  int cursorCol() const;
+  void setCursorShape(int shape);
+  int cursorShape() const;
+
+  // Output, code page 850 bytes. The cursor ends after the text; nothing wraps.
+  void write(std::string_view text);
+  void write(std::string_view text, std::uint8_t attr);
+  void writeAt(int row, int col, std::string_view text, std::uint8_t attr);
+  void newLine();  // cursor to the start of the next line (the plain screen scrolls up at the bottom)
+  void scroll(const Rect& r, int lines);  // lines 0 clears to blanks in the current colour
+  void clear();                           // the whole screen, current colour, cursor unchanged
+  // frame: "" or "1" single line, "2" double line, or up to nine characters (corners and
+  // sides clockwise from the top-left, then a fill character).
+  void dispBox(const Rect& r, std::string_view frame, std::uint8_t attr);
+  std::string saveRegion(const Rect& r) const;  // two bytes per cell: character, attribute
+  void restoreRegion(const Rect& r, std::string_view saved);
+
+  // Windows.
+  // Opens a window above all others over the client area r, caption in code page 850, cells
+  // blanked in the current colour; answers its number, or 0 after showing the terminal's own
+  // error box ("Too many Windows to open", "Invalid (Row,Col)").
+  int openWindow(std::string_view caption, const Rect& r);
+  void closeTopWindow();                  // with only the main window: "No more window to close"
+  int topWindow() const;                  // 0 when only the main window is open
+  int windowCount() const;                // main window included
+  Rect windowRect(int window) const;
+  std::string windowCaption(int window) const;
+  void setMainCaption(std::string_view caption);
+  void setFont(std::string_view face, int cellHeight, int cellWidth);
+  void setOemCharset();                   // code page 850 glyphs in window 0
+  void setMouseMoveReporting(bool on);
+
+  // Decorations.
+  void drawRaisedBox(int window, const Rect& r);
+  void drawRecessedBox(int window, const Rect& r);
+  void drawFieldBox(int window, int row, int col, int width);
+  void drawImage(int window, const Rect& r, std::string_view file, bool tight);
+  const std::vector<Decoration>& decorations(int window) const;
+  void setRepaintHandler(std::function<void(int window)> handler);
+  void repaintAll();                      // marks every window for repaint
+
+  // The composed screen: the topmost window's cell at each position.
+  Cell cellAt(int row, int col) const;
+  int windowAt(int row, int col) const;
+
+  // Keyboard. readKey(): the next pending key or 0 at once; readKey(seconds): waits up to
+  // that long on the clock (0: until a key comes). Taking a key makes it the last key.
+  // Mouse actions never arrive as keys, but a read applies them to the mouse state.
+  int readKey(std::optional<double> waitSeconds = std::nullopt);
+  bool keyPending();
+  int lastKey() const;
+  void setLastKey(int key);
+  void stuffKeyboard(const std::vector<int>& keys);  // discards pending keys first
+
+  // Mouse.
+  MouseState mouse() const;
+  void showPointer(bool on);
+  bool pointerShown() const;
+
+  // Blocks until input arrives (a key becomes pending or the mouse state changes) or the
+  // timeout passes; applies at most one mouse event, so press and release are seen apart.
+  // Runs pending repaints first. Answers whether anything arrived. No busy waiting.
+  bool waitInput(std::optional<double> timeoutSeconds);
+
+  // Shows the composed screen (the real terminal redraws what changed).
+  void flush();
+
+  // Called when the program ends, by any way out: gives the real terminal back.
+  virtual void restore() {}
+
+ protected:
+  // The backend's side. nextInput blocks up to the timeout (nullopt: for ever); it answers
+  // an event of type None on timeout.
+  virtual InputEvent nextInput(std::optional<double> timeoutSeconds) = 0;
+  virtual void present() = 0;
+  // Hooks for the real terminal's title bar, font and errors shown by the terminal itself.
+  virtual void showTerminalError(std::string_view /*message*/) {}
+
+ private:
+  struct Model;
+  std::unique_ptr<Model> m_;
+};
+
+// The program's terminal (installed once at start-up, or by a test).
+Terminal& term();
+void setTerminal(Terminal* t);
+bool hasTerminal();
+
+}  // namespace terminal
