@@ -1,0 +1,70 @@
+// The event wait, the key handler table, the mouse routines and the program's exit.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "toolkit/windows.h"
+
+namespace toolkit {
+
+// One event of WAITSTATE; field order type, then key or row/column.
+struct Event {
+  enum Type : int { Key = 1, Press = 2, Release = 3, Drag = 4 };
+  int type = Key;
+  int key = 0;   // Key
+  int row = 0;   // Press, Release, Drag: whole-screen cell
+  int col = 0;
+  friend bool operator==(const Event&, const Event&) = default;
+};
+
+// Blocks until a key (without a handler) or a mouse press, drag or release; handler keys run
+// their handler inside the wait and are never reported.
+Event WAITSTATE();
+// The next key without a handler. wait omitted: do not wait; 0: wait for ever; else seconds.
+int NINKEY(std::optional<double> wait = std::nullopt);
+
+// Key handler table (program-wide). getKeyHandler answers nullptr when none is installed.
+void setKeyHandler(int key, KeyHandler handler);
+void removeKeyHandler(int key);
+const KeyHandler* getKeyHandler(int key);
+
+// Names the routine handed to key handlers while it waits; restores the previous on exit.
+class WaitingRoutine {
+ public:
+  WaitingRoutine(std::string name, int line);
+  ~WaitingRoutine();
+  WaitingRoutine(const WaitingRoutine&) = delete;
+  WaitingRoutine& operator=(const WaitingRoutine&) = delete;
+ private:
+  std::string name_;
+  int line_;
+};
+
+// Exit sequence. With confirm, asks "Confirma o encerramento ?" and returns when declined,
+// leaving colour and cursor as they were; otherwise ends the program through the exit hook.
+void KTEXIT(bool confirm = true);
+void QEXIT(bool confirm = true);
+void NRET();  // the do-nothing action
+
+// Mouse.
+struct MouseInfo {
+  bool left = false;
+  bool right = false;
+  int row = 0;
+  int col = 0;
+};
+void KTMOUSEON();
+void KTMOUSEOFF();
+bool KTMOUSEINI();
+MouseInfo KTMOUSEINF();
+
+// Every way out of the program ends here. The default closes every table, restores the
+// terminal and calls std::exit(code); tests install one that throws. Passing nullptr puts the
+// default back.
+void setProgramExit(std::function<void(int code)> hook);
+[[noreturn]] void programExit(int code);
+
+}  // namespace toolkit
