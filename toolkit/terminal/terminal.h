@@ -118,6 +118,11 @@ class Terminal {
   void setFont(std::string_view face, int cellHeight, int cellWidth);
   void setOemCharset();                   // code page 850 glyphs in window 0
   void setMouseMoveReporting(bool on);
+  bool mouseMoveReporting() const;
+  std::string fontFace() const;
+  int fontCellHeight() const;
+  int fontCellWidth() const;
+  bool oemCharset() const;
 
   // Decorations.
   void drawRaisedBox(int window, const Rect& r);
@@ -135,6 +140,8 @@ class Terminal {
   // Keyboard. readKey(): the next pending key or 0 at once; readKey(seconds): waits up to
   // that long on the clock (0: until a key comes). Taking a key makes it the last key.
   // Mouse actions never arrive as keys, but a read applies them to the mouse state.
+  // A waiting read absorbs mouse actions into the mouse state (they are not replayed later);
+  // a read that does not wait leaves them queued for waitInput.
   int readKey(std::optional<double> waitSeconds = std::nullopt);
   bool keyPending();
   int lastKey() const;
@@ -157,6 +164,10 @@ class Terminal {
   // Called when the program ends, by any way out: gives the real terminal back.
   virtual void restore() {}
 
+  // What runs when the terminal hangs up (its input is gone). The default restores the
+  // terminal and ends the program with exit code 0.
+  void setHangUpHandler(std::function<void()> handler);
+
  protected:
   // The backend's side. nextInput blocks up to the timeout (nullopt: for ever); it answers
   // an event of type None on timeout.
@@ -164,8 +175,21 @@ class Terminal {
   virtual void present() = 0;
   // Hooks for the real terminal's title bar, font and errors shown by the terminal itself.
   virtual void showTerminalError(std::string_view /*message*/) {}
+  // Whether the backend can show a grid of this size (the model accepts any positive size).
+  virtual bool acceptGridSize(int /*rows*/, int /*cols*/) { return true; }
+  // What the program is waiting for while nextInput blocks (for diagnostics).
+  const std::string& waitReason() const;
 
  private:
+  void runRepaints();
+  void presentIfDirty(bool waiting);
+  bool pump(std::optional<double> timeout);
+  void pumpReady();
+  void hangUp();
+  bool applyMouse(const InputEvent& ev);
+  bool applyOneMouseChange();
+  int takeKey();
+
   struct Model;
   std::unique_ptr<Model> m_;
 };
