@@ -27,21 +27,11 @@ Event WAITSTATE();
 int NINKEY(std::optional<double> wait = std::nullopt);
 
 // Key handler table (program-wide). getKeyHandler answers nullptr when none is installed.
+// A handler is given the innermost routine marked with ROUTINE (core/call_trace.h), which is
+// the routine waiting for the key, with the line of its mark.
 void setKeyHandler(int key, KeyHandler handler);
 void removeKeyHandler(int key);
 const KeyHandler* getKeyHandler(int key);
-
-// Names the routine handed to key handlers while it waits; restores the previous on exit.
-class WaitingRoutine {
- public:
-  WaitingRoutine(std::string name, int line);
-  ~WaitingRoutine();
-  WaitingRoutine(const WaitingRoutine&) = delete;
-  WaitingRoutine& operator=(const WaitingRoutine&) = delete;
- private:
-  std::string name_;
-  int line_;
-};
 
 // Exit sequence. With confirm, asks "Confirma o encerramento ?" and returns when declined,
 // leaving colour and cursor as they were; otherwise ends the program through the exit hook.

@@ -46,8 +46,6 @@ struct KtState {
   int mouseRow = 0;
   int mouseCol = 0;
   std::vector<std::pair<int, KeyHandler>> keyHandlers;
-  std::string waitingRoutine;  // handed to key handlers
-  int waitingLine = 0;
 };
 
 KtState& kt();

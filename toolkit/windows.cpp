@@ -1,0 +1,159 @@
+#include "toolkit/windows.h"
+
+#include <cmath>
+
+#include "toolkit/events.h"
+#include "toolkit/screen.h"
+#include "toolkit/terminal/terminal.h"
+
+namespace toolkit {
+
+namespace {
+
+KtState& stateInstance() {
+  static KtState s;
+  return s;
+}
+
+// Cell width of the desktop font for a desktop `pixels` wide and `columns` cells.
+std::pair<int, int> fontCell(int pixels, int columns) {
+  if (pixels > 1023) return {29, 1024 / columns};
+  if (pixels > 799) return {22, static_cast<int>(std::lround(799.0 / columns))};
+  return {18, static_cast<int>(std::lround(640.0 / columns))};
+}
+
+void writeRow(int row, std::string_view text, std::string_view color) {
+  auto& t = terminal::term();
+  t.writeAt(row, 0, text, t.attrOf(color));
+}
+
+std::string centred(std::string_view text, int width) {
+  if (static_cast<int>(text.size()) >= width) return std::string(text.substr(0, width));
+  const int before = (width - static_cast<int>(text.size())) / 2;
+  std::string s(before, ' ');
+  s += text;
+  s.resize(width, ' ');
+  return s;
+}
+
+}  // namespace
+
+KtState& kt() { return stateInstance(); }
+void resetKt() { stateInstance() = KtState{}; }
+
+int W() { return kt().width; }
+int H() { return kt().height; }
+int LASTWINDOW() { return kt().lastWindow; }
+
+EnvRecord SAVENV(int top, int left, int bottom, int right) {
+  auto& t = terminal::term();
+  EnvRecord env;
+  env.top = top;
+  env.left = left;
+  env.bottom = bottom;
+  env.right = right;
+  env.saved = KTSAVESCREEN(top, left, bottom, right);
+  env.color = t.color();
+  env.cursorShape = t.cursorShape();
+  env.cursorRow = t.cursorRow();
+  env.cursorCol = t.cursorCol();
+  env.window = 0;
+  return env;
+}
+
+void RSTENV(const EnvRecord& env) {
+  auto& t = terminal::term();
+  if (env.window != 0) t.closeTopWindow();
+  t.setColor(env.color);
+  t.setCursorShape(env.cursorShape);
+  t.setCursor(env.cursorRow, env.cursorCol);
+}
+
+EnvRecord NBOX(int top, int left, int bottom, int right, std::optional<std::string_view> /*boxColor*/,
+               std::optional<bool> /*shadow*/, std::optional<std::string_view> title,
+               std::optional<bool> keepColor) {
+  auto& t = terminal::term();
+  EnvRecord env = SAVENV(top, left, bottom + 1, right + 2);
+  std::string remembered;
+  if (!keepColor) remembered = t.setColor("w*/w*");
+  env.window = t.openWindow(title.value_or(""), {top, left, bottom, right});
+  // A refused window answers 0, and the main window's list is emptied like any other: the
+  // record then restores colour and cursor only.
+  RSTOBJ(env.window);
+  kt().lastWindow = env.window;
+  if (!keepColor) t.setColor(remembered);
+  return env;
+}
+
+EnvRecord WIN(int top, int left, int bottom, int right, std::optional<std::string_view> title,
+              std::optional<std::string_view> /*titleColor*/, std::optional<std::string_view> boxColor,
+              std::optional<bool> shadow, std::optional<bool> keepColor) {
+  return NBOX(top, left, bottom, right, boxColor.value_or("B*/W"), shadow.value_or(true), title.value_or(""),
+              keepColor);
+}
+
+bool RSTOBJ(int window) {
+  auto& lists = kt().repaint;
+  if (window < 0) return true;
+  if (static_cast<int>(lists.size()) <= window) lists.resize(window + 1);
+  lists[window].clear();
+  return true;
+}
+
+bool ADDOBJ(int window, PaintAction action) {
+  auto& lists = kt().repaint;
+  if (window < 0) return true;
+  if (static_cast<int>(lists.size()) <= window) lists.resize(window + 1);
+  lists[window].push_back(std::move(action));
+  return true;
+}
+
+int KTPAINT(int window) {
+  const auto& lists = kt().repaint;
+  if (window < 0 || window >= static_cast<int>(lists.size())) return 0;
+  // A copy: an action may register further actions while the list runs.
+  const std::vector<PaintAction> actions = lists[window];
+  for (const auto& action : actions) action(window);
+  return 0;
+}
+
+void installRepaintHandler() {
+  terminal::term().setRepaintHandler([](int window) { KTPAINT(window); });
+}
+
+void DESKTOP(std::optional<std::string_view> title, std::optional<std::string_view> titleColor,
+             std::optional<int> columns, std::optional<int> rows, std::optional<std::string_view> font) {
+  auto& t = terminal::term();
+  auto& s = kt();
+  const std::string_view caption = title.value_or("Telvar On-Line xKTib");
+  const std::string_view captionColor = titleColor.value_or("W+/BG");
+  s.width = columns.value_or(85);
+  s.height = rows.value_or(25);
+  s.lastWindow = 0;
+  t.setOemCharset();
+  KTSETMODE(s.height, s.width);
+  const auto [cellHeight, cellWidth] = fontCell(t.desktopWidthPixels(), s.width);
+  t.setFont(font.value_or("Lucida Console"), cellHeight, cellWidth);
+  t.setMainCaption(caption);
+  t.setMouseMoveReporting(true);
+  installRepaintHandler();
+  KTMOUSEINI();
+  KTMOUSEON();
+  t.setBlink(false);
+  t.setColor("W+/W");
+  t.clear();
+  t.setCursor(0, 0);
+  const std::string blanks(s.width, ' ');
+  writeRow(0, centred(caption, s.width), captionColor);
+  writeRow(s.height - 1, blanks, captionColor);
+  writeRow(1, blanks, "N*/W");
+  writeRow(s.height - 2, blanks, "N*/W");
+  RSTOBJ(0);
+  const int width = s.width, height = s.height;
+  ADDOBJ(0, [width, height](int window) {
+    terminal::term().drawImage(window, {2, 0, height - 3, width}, "fundo1.jpg", false);
+  });
+  t.repaintAll();
+}
+
+}  // namespace toolkit
