@@ -1,6 +1,19 @@
 // The register browser pattern shared by the goods, suppliers, clients and employees registers,
 // and the two small routines the movement screens borrow from it: NCODIGO and POEZERO.
+//
+// A register is described as data (RegisterDescription); runRegister is the host routine,
+// registerKey the key callback and runForm the form routine, each written once here.
 #pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/value.h"
+#include "registers/name_search.h"
 
 namespace toolkit {
 class GetField;
@@ -8,16 +21,109 @@ class GetField;
 
 namespace registers {
 
+// Key-callback answers of the table browse grid.
+inline constexpr int kClose = 0;
+inline constexpr int kContinue = 1;
+inline constexpr int kRefresh = 2;
+// Callback mode of a key the grid does not handle itself.
+inline constexpr int kKeyException = 4;
+
+// Edit buffers of an open form: "T" + field name -> value, with the field's type and width.
+using Buffers = std::map<std::string, core::Value>;
+
+// One line of a form: a label and the entry field after it.
+struct FormField {
+  std::string label;
+  int labelRow = 0;
+  int labelCol = 0;
+  int row = 0;             // entry field (or, for a shown-only value, where it is written)
+  int col = 0;
+  std::string buffer;      // "TNOME"
+  std::string picture;     // empty: none
+  bool shownOnly = false;  // the code: written as a plain value, not edited
+  // Entry condition and exit check (Part of the form reader's contract); empty: none.
+  std::function<bool(toolkit::GetField&, Buffers&)> when;
+  std::function<bool(toolkit::GetField&, Buffers&)> valid;
+};
+
+// One field written back on confirmation, from its buffer, optionally converted.
+struct WriteStep {
+  std::string field;
+  std::string buffer;
+  std::function<core::Value(const core::Value&)> convert;  // empty: as it stands
+};
+
+struct FormDescription {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  std::optional<std::string> title;
+  std::vector<std::pair<std::string, std::string>> copies;  // (field, buffer) copied on open
+  std::vector<FormField> fields;                            // in reading order
+  std::vector<WriteStep> writes;  // after NOME and CODIGO, in this order
+  // Extra text written once the labels are out (the goods form's "(T/I/O)").
+  std::function<void(Buffers&)> decorate;
+};
+
+// The form routine shape on the current record of the current area: true when the user
+// confirmed and the record was written; false on Esc or a declined confirmation.
+bool runForm(const FormDescription& form);
+
+// One item of the F4 print pull-down.
+struct PrintItem {
+  std::string text;
+  std::string message;
+  std::function<void()> routine;  // empty: the report is not part of this build yet
+};
+
+struct RegisterDescription {
+  int area = 1;
+  std::vector<std::string> columns;
+  std::vector<std::string> headings;
+  std::string helpLine;
+  std::vector<PrintItem> printItems;
+  std::function<bool()> form;                 // GETESTO, GETFORNEC, ...
+  std::function<int()> quickMovement;         // F5, goods only; answers the grid action
+};
+
+// State of an open register, alive from the host routine's start to its end.
+struct RegisterSession {
+  const RegisterDescription* description = nullptr;
+  NameSearch search;  // FIND
+  long code = 0;      // CODE
+};
+
+// Module-wide state: the register now open (registers do not nest, but a key handler may
+// open one above another, so the host keeps the previous one and puts it back).
+struct RegistersState {
+  RegisterSession* session = nullptr;
+};
+RegistersState& registersState();
+
+// The host routine: window, help line, grid reopened after every key but Esc, resting filter
+// back, window closed.
+void runRegister(const RegisterDescription& description);
+
+// The key callback of the open register.
+int registerKey(RegisterSession& session, int mode, int column);
+
+// The new-record step (F1) of a register or code table. Takes the table's append lock across
+// the code computation and the append, so two stations adding at once never compute the same
+// code. Answers false, with nothing shown and the previous record untouched, when the append
+// was refused (another station's lock on the table) or did not land on a new record.
+bool appendRecord(const std::function<void()>& underAppendLock = {});
+
 // Code for a record about to be appended to the current area's table: from the file's record
 // count (deleted records included) plus one upwards, the first code no record without the
 // delete flag bears. The search filter does not narrow the scan; the record pointer is left
-// where the scan ended. Callers that append take the table's append lock around this call and
-// the append, so two stations never compute the same code.
+// at the end position. Callers that append take the table's append lock around this call and
+// the append (appendRecord does), so two stations never compute the same code.
 long NCODIGO();
 
+// The numeric value of text written with leading zeros in `width` positions ("123" in 8 gives
+// "00000123", blanks give zeros).
+std::string zeroFilled(std::string_view text, std::size_t width);
+
 // Exit check of the eight-position note-number fields (picture "99999999"): replaces the
-// field's text by its numeric value zero-filled to the same number of positions (123 gives
-// 00000123, blanks give eight zeros). Always accepts the field.
+// field's text by zeroFilled in the same number of positions. Always accepts the field.
 bool POEZERO(toolkit::GetField& field);
 
 }  // namespace registers
