@@ -1,0 +1,213 @@
+#include "toolkit/error_handler.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/call_trace.h"
+#include "core/cp850.h"
+#include "store/engine/workspace.h"
+#include "toolkit/events.h"
+#include "toolkit/screen.h"
+#include "toolkit/terminal/keys.h"
+#include "toolkit/terminal/terminal.h"
+#include "toolkit/windows.h"
+
+namespace toolkit {
+
+using namespace core::literals;
+
+namespace {
+
+constexpr std::string_view kNormalColor = "n/w*";
+constexpr std::string_view kHighlightColor = "w+/n";
+
+// Waits for a key without running key handlers: the error dialogs must not open the
+// calculator or the exit question over a failure.
+int readKeyPlain() {
+  auto& t = terminal::term();
+  t.flush();
+  return t.readKey(0.0);
+}
+
+void writeOption(int row, int col, const std::string& text, bool focused) {
+  auto& t = terminal::term();
+  t.writeAt(row, col, text, t.attrOf(focused ? kHighlightColor : kNormalColor));
+}
+
+// The option whose first letter is the key (either case), 0 when none.
+int optionByLetter(const std::vector<std::string>& options, int key) {
+  if (key <= 0 || key > 255) return 0;
+  const unsigned char k = core::upper(static_cast<unsigned char>(key));
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    if (!options[i].empty() && core::upper(static_cast<unsigned char>(options[i][0])) == k) return int(i) + 1;
+  }
+  return 0;
+}
+
+// Highlight menu over the prompts: no wrap-around; Enter, PgUp or PgDn choose; Esc answers 0.
+int chooseOption(const std::vector<std::string>& options, const std::vector<int>& cols, int row) {
+  const int n = static_cast<int>(options.size());
+  int current = 1;
+  for (;;) {
+    for (int i = 0; i < n; ++i) writeOption(row, cols[i], options[i], i + 1 == current);
+    const int key = readKeyPlain();
+    switch (key) {
+      case terminal::kRight: case terminal::kDown: current = std::min(current + 1, n); break;
+      case terminal::kLeft: case terminal::kUp: current = std::max(current - 1, 1); break;
+      case terminal::kHome: current = 1; break;
+      case terminal::kEnd: current = n; break;
+      case terminal::kEnter: case terminal::kPgUp: case terminal::kPgDn: return current;
+      case terminal::kEsc: return 0;
+      default:
+        if (int byLetter = optionByLetter(options, key)) return byLetter;
+    }
+  }
+}
+
+// A scrollable list of the lines in the rectangle, one highlighted; Enter or Esc leave it.
+void showLines(const std::vector<std::string>& lines, const terminal::Rect& r) {
+  auto& t = terminal::term();
+  const int height = r.bottom - r.top + 1;
+  const int width = r.right - r.left + 1;
+  const int n = static_cast<int>(lines.size());
+  int current = 0, first = 0;
+  for (;;) {
+    first = std::clamp(first, std::max(0, current - height + 1), current);
+    for (int i = 0; i < height; ++i) {
+      const int k = first + i;
+      const std::string text = core::padRight(k < n ? std::string_view(lines[k]) : "", width);
+      t.writeAt(r.top + i, r.left, text, t.attrOf(k == current ? kHighlightColor : kNormalColor));
+    }
+    const int key = readKeyPlain();
+    if (key == terminal::kEnter || key == terminal::kEsc) return;
+    if (key == terminal::kDown) current = std::min(current + 1, n - 1);
+    if (key == terminal::kUp) current = std::max(current - 1, 0);
+    if (key == terminal::kPgDn) current = std::min(current + height, n - 1);
+    if (key == terminal::kPgUp) current = std::max(current - height, 0);
+    if (key == terminal::kHome) current = 0;
+    if (key == terminal::kEnd) current = n - 1;
+  }
+}
+
+std::string dosCode(int osCode) { return "(Erro DOS " + std::to_string(osCode) + ")"; }
+
+// Contract: the filter line is written first, ending CR LF; the report lines follow only when
+// it was written whole. Every failure is silent: the program ends with code 1 either way.
+void appendToLog(const std::vector<std::string>& lines) {
+  const int fd = ::open("error.log", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  auto writeAll = [fd](const std::string& s) { return ::write(fd, s.data(), s.size()) == ssize_t(s.size()); };
+  auto& db = engine::db();
+  const std::string filter = db.used() ? db.filterText() : std::string();
+  bool ok = ::lseek(fd, 0, SEEK_END) >= 0 && writeAll("Filtro na base de dados:" + filter + "\r\n");
+  for (std::size_t i = 0; ok && i < lines.size(); ++i) ok = writeAll(lines[i] + "\n");
+  if (ok) writeAll(std::string(30, '\xC4') + "\n");
+  ::close(fd);
+}
+
+[[noreturn]] void leave(const std::string& message) {
+  const std::vector<std::string> lines = errorReport(message);
+  const EnvRecord env = WIN(5, 18, 15, 70, "Erro !!!"_cp);
+  SETCOLOR(kNormalColor);
+  showLines(lines, {6, 19, 14, 69});
+  RSTENV(env);
+  appendToLog(lines);
+  programExit(1);
+}
+
+}  // namespace
+
+void ERRORSYS() {
+  ROUTINE("ERRORSYS");
+  engine::setErrorHook(errorHandler);
+}
+
+std::string errorMessage(const engine::ErrorInfo& e) {
+  std::string text = e.severity > 1 ? "Erro " : std::string("Atenção "_cp);
+  text += e.subsystem.empty() ? "???" : e.subsystem;
+  text += e.subCode ? "/" + std::to_string(*e.subCode) : "/???";
+  if (!e.description.empty()) text += "  " + e.description;
+  if (!e.fileName.empty()) {
+    text += ": " + e.fileName;
+  } else if (!e.operation.empty()) {
+    text += ": " + e.operation;
+  }
+  return text;
+}
+
+engine::ErrorAnswer errorHandler(const engine::ErrorInfo& e) {
+  if (e.genCode == engine::kGenZeroDiv) return engine::ErrorAnswer::Default;
+  if (e.canDefault && (e.genCode == engine::kGenOpen && e.osCode == 32)) {
+    engine::setNetworkError(true);
+    return engine::ErrorAnswer::Default;
+  }
+  if (e.canDefault && e.genCode == engine::kGenAppendLock) {
+    engine::setNetworkError(true);
+    return engine::ErrorAnswer::Default;
+  }
+  std::string message = errorMessage(e);
+  std::vector<std::string> options{"Sair"};
+  if (e.canRetry) options.push_back("Ignorar");
+  if (e.canDefault) options.push_back("Normal");
+  const std::string asked = e.osCode != 0 ? message + ";" + dosCode(e.osCode) : message;
+  int choice = 0;
+  while (choice == 0) choice = XALERT(asked, options);
+  if (options[choice - 1] == "Ignorar") return engine::ErrorAnswer::Retry;
+  if (options[choice - 1] == "Normal") return engine::ErrorAnswer::Default;
+  if (e.osCode != 0) message += " " + dosCode(e.osCode) + " ";
+  leave(message);
+}
+
+double divide(double a, double b) {
+  if (b != 0) return a / b;
+  engine::ErrorInfo e;
+  e.genCode = engine::kGenZeroDiv;
+  e.subsystem = "BASE";
+  e.subCode = 1340;
+  e.description = "Divisão por zero"_cp;
+  e.operation = "/";
+  e.canDefault = true;
+  engine::raiseError(e);
+  return 0;
+}
+
+int XALERT(std::string_view message, const std::vector<std::string>& options) {
+  ROUTINE("XALERT");
+  const EnvRecord env = WIN(11, 2, 17, 77, "Erro !!!"_cp);
+  SETCOLOR(kNormalColor);
+  auto& t = terminal::term();
+  t.writeAt(13, std::max(0, (80 - int(message.size())) / 2), message, t.attrOf(kNormalColor));
+  int total = 0;
+  for (const auto& o : options) total += int(o.size()) + 3;
+  std::vector<int> cols;
+  int offset = 0;
+  for (const auto& o : options) {
+    cols.push_back((80 - total) / 2 + offset + 3);
+    offset += int(o.size()) + 3;
+  }
+  const int choice = chooseOption(options, cols, 15);
+  RSTENV(env);
+  return choice;
+}
+
+std::string XPROCFILE(int level) {
+  const auto chain = core::callChain();
+  if (level < 0 || level >= int(chain.size())) return std::string(15, ' ');
+  const std::string name = core::moduleOf(chain[level].file);
+  return name.size() >= 15 ? name : core::padRight(name, 15);
+}
+
+std::vector<std::string> errorReport(const std::string& message) {
+  std::vector<std::string> lines{message};
+  const auto chain = core::callChain();
+  for (std::size_t i = 0; i < chain.size() && chain[i].routine && *chain[i].routine; ++i) {
+    lines.push_back("Chamada de :-" + XPROCFILE(int(i)) + "@" + std::string(core::trimRight(chain[i].routine)) +
+                    "(" + std::to_string(chain[i].line) + ")");
+  }
+  return lines;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,42 @@
+// The program's one error handler: failures the program does not handle where they occur come
+// here (the engine through its error hook, divisions through divide()). Three kinds are
+// absorbed quietly; any other asks the user to leave, retry or take the default result, and
+// leaving shows the call chain, appends a report to "error.log" in the current folder and
+// ends the program with exit code 1.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/engine/error_hook.h"
+
+namespace toolkit {
+
+// Installs errorHandler as the engine's error hook. Runs once at start-up.
+void ERRORSYS();
+
+// The handler. Answers Retry ("Ignorar") or Default ("Normal", and the absorbed kinds), or
+// ends the program through programExit(1) ("Sair").
+engine::ErrorAnswer errorHandler(const engine::ErrorInfo& error);
+
+// a / b, where a division by zero goes to the error hook as generic code 5 and yields 0.
+double divide(double a, double b);
+
+// Shows the one-line message and a row of options; answers the number of the option chosen
+// (from 1), 0 when the user pressed Esc.
+int XALERT(std::string_view message, const std::vector<std::string>& options);
+
+// Module name of the routine `level` call levels out from the innermost running one (0),
+// padded with blanks to 15 characters (longer names stay whole); blanks when no routine runs
+// at that level.
+std::string XPROCFILE(int level);
+
+// The report lines of an error: the message text, then one "Chamada de :-" line per running
+// routine, innermost first.
+std::vector<std::string> errorReport(const std::string& message);
+
+// The message text of an error (without the DOS code).
+std::string errorMessage(const engine::ErrorInfo& error);
+
+}  // namespace toolkit

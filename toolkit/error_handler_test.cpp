@@ -1,0 +1,214 @@
+#include "toolkit/error_handler.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/call_trace.h"
+#include "core/cp850.h"
+#include "toolkit/events.h"
+#include "toolkit/terminal/headless_terminal.h"
+#include "toolkit/terminal/keys.h"
+#include "toolkit/windows.h"
+
+namespace toolkit {
+namespace {
+
+using namespace core::literals;
+namespace fs = std::filesystem;
+
+struct ProgramEnded {
+  int code;
+};
+
+class ErrorHandlerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldDir_ = fs::current_path();
+    char tmpl[] = "/tmp/estoque_errXXXXXX";
+    dir_ = mkdtemp(tmpl);
+    fs::current_path(dir_);
+    terminal::setTerminal(&t_);
+    resetKt();
+    setProgramExit([](int code) { throw ProgramEnded{code}; });
+    engine::setNetworkError(false);
+    ERRORSYS();
+  }
+  void TearDown() override {
+    engine::setErrorHook({});
+    setProgramExit(nullptr);
+    terminal::setTerminal(nullptr);
+    fs::current_path(oldDir_);
+    fs::remove_all(dir_);
+  }
+  std::string logText() {
+    std::ifstream in(dir_ / "error.log", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Raises the error and answers the handler's answer, or the exit code as -1 - code.
+  int raise(const engine::ErrorInfo& e) {
+    try {
+      return engine::raiseError(e) == engine::ErrorAnswer::Retry ? 1 : 0;
+    } catch (const ProgramEnded& end) {
+      return -1 - end.code;
+    }
+  }
+
+  terminal::HeadlessTerminal t_;
+  fs::path oldDir_, dir_;
+};
+
+engine::ErrorInfo openError(bool retry, bool def, int os = 2) {
+  engine::ErrorInfo e;
+  e.genCode = engine::kGenOpen;
+  e.osCode = os;
+  e.subCode = 1001;
+  e.description = "Open error";
+  e.fileName = "dados/estoque.dbf";
+  e.canRetry = retry;
+  e.canDefault = def;
+  return e;
+}
+
+TEST_F(ErrorHandlerTest, DivisionByZeroYieldsZeroWithoutDialog) {
+  EXPECT_DOUBLE_EQ(divide(10, 0), 0);
+  EXPECT_DOUBLE_EQ(divide(10, 4), 2.5);
+  EXPECT_EQ(t_.windowCount(), 1);
+}
+
+TEST_F(ErrorHandlerTest, SharingConflictAndBlockedAppendAreSilent) {
+  engine::ErrorInfo append;
+  append.genCode = engine::kGenAppendLock;
+  append.canDefault = true;
+  for (const engine::ErrorInfo& e : {openError(false, true, 32), append}) {
+    engine::setNetworkError(false);
+    EXPECT_EQ(raise(e), 0);
+    EXPECT_TRUE(engine::networkError());
+    EXPECT_EQ(t_.windowCount(), 1);
+  }
+  EXPECT_EQ(logText(), "");
+}
+
+TEST_F(ErrorHandlerTest, OffersOptionsByWhatTheFailureAllows) {
+  struct Case {
+    bool retry, def;
+    std::string optionsRow;  // row 15 from column 0, trimmed
+    std::string keys;        // the choice
+    int answer;              // 1 retry, 0 default
+  };
+  const std::vector<Case> cases = {
+      {true, true, "Sair   Ignorar   Normal", "i", 1},
+      {true, true, "Sair   Ignorar   Normal", "N", 0},
+      {true, false, "Sair   Ignorar", "I", 1},
+      {false, true, "Sair   Normal", "n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.optionsRow + " / " + c.keys);
+    std::string row;
+    t_.checkpoint([&] { row = std::string(core::trim(t_.row(15))); });
+    t_.keys(c.keys);
+    EXPECT_EQ(raise(openError(c.retry, c.def)), c.answer);
+    EXPECT_EQ(row, c.optionsRow);
+    EXPECT_EQ(t_.windowCount(), 1);
+  }
+}
+
+TEST_F(ErrorHandlerTest, DialogShowsMessageWithDosCodeAndLaysOutOptions) {
+  std::string message, caption;
+  int sairCol = -1;
+  t_.checkpoint([&] {
+    message = std::string(core::trimRight(t_.row(13)));
+    caption = t_.windowCaption(t_.topWindow());
+    sairCol = int(t_.row(15).find("Sair"));
+  });
+  t_.keys("I");
+  raise(openError(true, true));
+  const std::string text = "Erro DBFENG/1001  Open error: dados/estoque.dbf;(Erro DOS 2)";
+  EXPECT_EQ(message, std::string((80 - text.size()) / 2, ' ') + text);
+  EXPECT_EQ(caption, "Erro !!!");
+  // T = 7 + 10 + 9 = 26: "Sair" starts at (80 - 26) / 2 + 3.
+  EXPECT_EQ(sairCol, 30);
+}
+
+TEST_F(ErrorHandlerTest, EscAsksAgainAndArrowsStopAtTheEnds) {
+  int windowsAfterEsc = 0;
+  t_.key(terminal::kEsc).checkpoint([&] { windowsAfterEsc = t_.windowCount(); });
+  // Right past the last option stays on "Normal"; Left then picks "Ignorar".
+  t_.key(terminal::kRight).key(terminal::kRight).key(terminal::kRight).key(terminal::kLeft).key(terminal::kEnter);
+  EXPECT_EQ(raise(openError(true, true)), 1);
+  EXPECT_EQ(windowsAfterEsc, 2);
+  t_.key(terminal::kLeft).key(terminal::kEnd).key(terminal::kPgDn);
+  EXPECT_EQ(raise(openError(true, true)), 0);
+}
+
+TEST_F(ErrorHandlerTest, WarningWithoutSubsystemOrCode) {
+  engine::ErrorInfo e;
+  e.genCode = 99;
+  e.severity = 1;
+  e.subsystem = "";
+  e.operation = "SKIP";
+  EXPECT_EQ(errorMessage(e), "Atenção ???" "/???: SKIP"_cp);
+}
+
+int level3Line = 0, level2Line = 0, level1Line = 0;
+
+void level3(const engine::ErrorInfo& e) {
+  ROUTINE("NIVEL3"); level3Line = __LINE__;
+  engine::raiseError(e);
+}
+void level2(const engine::ErrorInfo& e) {
+  ROUTINE("NIVEL2"); level2Line = __LINE__;
+  level3(e);
+}
+void level1(const engine::ErrorInfo& e) {
+  ROUTINE("NIVEL1"); level1Line = __LINE__;
+  level2(e);
+}
+
+TEST_F(ErrorHandlerTest, SairWritesTheReportAndEndsWithCodeOne) {
+  std::string firstListRow, caption;
+  engine::ErrorInfo e = openError(false, false);
+  auto run = [&] {
+    t_.key('s').checkpoint([&] {
+      firstListRow = std::string(core::trimRight(t_.text(6, 19, 51)));
+      caption = t_.windowCaption(t_.topWindow());
+    });
+    t_.key(terminal::kDown).key(terminal::kEnter);
+    try {
+      level1(e);
+      return -1;
+    } catch (const ProgramEnded& end) {
+      return end.code;
+    }
+  };
+  ASSERT_EQ(run(), 1);
+  const std::string message = "Erro DBFENG/1001  Open error: dados/estoque.dbf (Erro DOS 2) ";
+  EXPECT_EQ(firstListRow, message.substr(0, 51));  // the list is 51 cells wide
+  EXPECT_EQ(caption, "Erro !!!");
+  EXPECT_EQ(t_.windowCount(), 1);
+  auto call = [](const char* routine, int line) {
+    return "Chamada de :-error_handler_test.cpp@" + std::string(routine) + "(" + std::to_string(line) + ")\n";
+  };
+  const std::string report = "Filtro na base de dados:\r\n" + message + "\n" + call("NIVEL3", level3Line) +
+                             call("NIVEL2", level2Line) + call("NIVEL1", level1Line) + std::string(30, '\xC4') +
+                             "\n";
+  EXPECT_EQ(logText(), report);
+  // A second error appends after the first report.
+  ASSERT_EQ(run(), 1);
+  EXPECT_EQ(logText(), report + report);
+}
+
+TEST_F(ErrorHandlerTest, ProcFilePadsModuleNames) {
+  ROUTINE("TESTE");
+  EXPECT_EQ(XPROCFILE(0), "error_handler_test.cpp");
+  EXPECT_EQ(XPROCFILE(1), std::string(15, ' '));
+}
+
+}  // namespace
+}  // namespace toolkit
