@@ -25,8 +25,11 @@ enum GenCode : int {
   kGenNoField = 36,    // field name not in the table
   kGenAppendLock = 40,
   kGenCopy = 41,
+  kGenExclusive = 42,  // compacting or emptying a table that is not opened exclusively
 };
 
+// Every failure the engine raises carries the subsystem "DBFENG" and the subcode
+// 1000 + its generic code (1021 an open failure, 1034 a number too wide, ...).
 struct ErrorInfo {
   int genCode = 0;
   int osCode = 0;             // errno of the failure, 0 when none

@@ -41,7 +41,8 @@ struct SortKey {
   bool descending = false;  // the "/d" flag
 };
 
-class Table;  // one open table file (dbf_table.h)
+class Table;         // one open table file (dbf_table.h)
+struct FieldLayout;  // a field and its place in the record (dbf_format.h)
 
 class Workspace {
  public:
@@ -135,6 +136,15 @@ class Workspace {
   struct Area;
   Area& area();
   const Area& area() const;
+  bool requireTable(const char* operation) const;
+  void rewrite(const char* operation, bool dropAll);
+  bool takeAppendLock(Table& table);
+  void setDeleteFlag(const char* operation, char flag);
+  bool lockRecord(bool wait);
+  const FieldLayout* fieldAt(int pos, const char* operation) const;
+  const FieldLayout* fieldNamed(std::string_view name, const char* operation) const;
+  void store(const FieldLayout& field, const core::Value& value);
+
   std::vector<std::unique_ptr<Area>> areas_;
   int current_ = 1;
   bool exclusive_ = false;

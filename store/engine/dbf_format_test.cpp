@@ -1,0 +1,149 @@
+#include "store/engine/dbf_format.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "store/engine/engine_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+TEST(DbfFormat, HeaderLayout) {
+  std::vector<FieldSpec> fields{{"NOME", 'C', 10, 0}, {"PRECO", 'N', 8, 2}};
+  std::string h = buildHeader(fields, 258, *core::Date::fromYmd(2026, 12, 15));
+  ASSERT_EQ(h.size(), 32u + 64u + 1u);
+  EXPECT_EQ(h[0], 0x03);
+  EXPECT_EQ(h[1], 126) << "years counted from 1900";
+  EXPECT_EQ(h[2], 12);
+  EXPECT_EQ(h[3], 15);
+  EXPECT_EQ(static_cast<unsigned char>(h[4]), 2);
+  EXPECT_EQ(h[5], 1);
+  EXPECT_EQ(h[8], 97);
+  EXPECT_EQ(h[10], 19);
+  EXPECT_EQ(h[29], 0x02) << "code page 850";
+  EXPECT_EQ(h.substr(32, 5), std::string("NOME\0", 5));
+  EXPECT_EQ(h[32 + 11], 'C');
+  EXPECT_EQ(h[64 + 16], 8);
+  EXPECT_EQ(h[64 + 17], 2);
+  EXPECT_EQ(h.back(), 0x0D);
+
+  DbfLayout layout;
+  ASSERT_EQ(parseLayout(h, layout), "");
+  EXPECT_EQ(layout.headerCount, 258u);
+  ASSERT_EQ(layout.fields.size(), 2u);
+  EXPECT_EQ(layout.fields[1].offset, 11);
+  EXPECT_EQ(layout.fields[1].spec.decimals, 2);
+}
+
+TEST(DbfFormat, FieldEncoding) {
+  struct Case {
+    FieldSpec spec;
+    core::Value value;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {{"N", 'N', 8, 2}, core::Value::number(3.5), "    3.50"},
+      {{"N", 'N', 8, 2}, core::Value::number(-0.004), "    0.00"},
+      {{"N", 'N', 3, 0}, core::Value::number(999), "999"},
+      {{"C", 'C', 4, 0}, core::Value("ab"), "ab  "},
+      {{"C", 'C', 2, 0}, core::Value("abc"), "ab"},
+      {{"D", 'D', 8, 0}, core::Value(*core::Date::fromYmd(1999, 1, 2)), "19990102"},
+      {{"D", 'D', 8, 0}, core::Value(core::Date()), "        "},
+      {{"L", 'L', 1, 0}, core::Value(false), "F"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes(static_cast<std::size_t>(c.spec.width), '#');
+    ASSERT_EQ(encodeField(c.spec, c.value, bytes.data()), EncodeResult::Ok) << c.stored;
+    EXPECT_EQ(bytes, c.stored);
+  }
+  std::string bytes = "#####";
+  EXPECT_EQ(encodeField({"N", 'N', 3, 0}, core::Value::number(1000), bytes.data()), EncodeResult::TooWide);
+  EXPECT_EQ(bytes, "#####") << "a number too wide writes nothing";
+}
+
+TEST(DbfFormat, FieldDecoding) {
+  EXPECT_EQ(decodeField({"N", 'N', 6, 2}, "  -1.5").num(), -1.5);
+  EXPECT_EQ(decodeField({"N", 'N', 6, 2}, "      ").num(), 0);
+  EXPECT_TRUE(decodeField({"D", 'D', 8, 0}, "        ").date().empty());
+  EXPECT_TRUE(decodeField({"D", 'D', 8, 0}, "2026XX01").date().empty());
+  for (const char* t : {"T", "t", "Y", "y"}) EXPECT_TRUE(decodeField({"L", 'L', 1, 0}, t).logical()) << t;
+  for (const char* f : {"F", "N", "?", " "}) EXPECT_FALSE(decodeField({"L", 'L', 1, 0}, f).logical()) << f;
+}
+
+// Damaged files: the record count in force is the smaller of the header's and the file's.
+class DamagedTable : public EngineTest {
+ protected:
+  std::string bytes() {
+    std::ifstream in(file_, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  void write(const std::string& b) {
+    std::ofstream out(file_, std::ios::binary | std::ios::trunc);
+    out << b;
+  }
+  std::string file_;
+};
+
+TEST_F(DamagedTable, CountAndLayoutRules) {
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    long count;   // -1: the open must fail as corrupt
+  };
+  const int recLen = 1 + 10 + 5 + 7 + 8 + 1;
+  const int hdrLen = 32 + 5 * 32 + 1;
+  const Case cases[] = {
+      {"intact", [](std::string&) {}, 6},
+      {"no end marker", [](std::string& b) { b.pop_back(); }, 6},
+      {"partial last record", [&](std::string& b) { b.resize(b.size() - 1 - recLen / 2); }, 5},
+      {"header count larger than the file", [](std::string& b) { b[4] = 10; }, 6},
+      {"header count smaller than the file", [](std::string& b) { b[4] = 2; }, 2},
+      {"cut inside the header", [](std::string& b) { b.resize(40); }, -1},
+      {"empty file", [](std::string& b) { b.clear(); }, -1},
+      {"header length past the descriptors' end", [](std::string& b) { b[8] = static_cast<char>(hdrLen - 10); }, -1},
+      {"record length disagrees", [](std::string& b) { b[10] = static_cast<char>(recLen + 1); }, -1},
+      {"header length beyond the file", [](std::string& b) { b[9] = 0x7F; }, -1},
+  };
+  for (const Case& c : cases) {
+    errors.clear();
+    file_ = makeGoods(std::string("d") + std::to_string(&c - cases) + ".dbf", {"A", "B", "C", "D", "E", "F"});
+    std::string b = bytes();
+    ASSERT_EQ(static_cast<int>(b.size()), hdrLen + 6 * recLen + 1);
+    c.damage(b);
+    write(b);
+    Workspace ws;
+    ws.use(file_, OpenMode::Shared);
+    if (c.count < 0) {
+      EXPECT_FALSE(ws.used()) << c.what;
+      ASSERT_EQ(errors.size(), 1u) << c.what;
+      EXPECT_TRUE(errors[0].genCode == kGenCorruption || errors[0].genCode == kGenRead) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(ws.used()) << c.what;
+    EXPECT_EQ(ws.reccount(), c.count) << c.what;
+    long seen = 0;
+    for (ws.goTop(); !ws.eof(); ws.skip()) ++seen;
+    EXPECT_EQ(seen, c.count) << c.what;
+    ws.go(c.count + 1);
+    EXPECT_TRUE(ws.eof()) << c.what;
+    ws.append();
+    ws.put("NOME", "NEW");
+    ws.unlock();
+    ws.close();
+    ws.use(file_, OpenMode::Shared);
+    EXPECT_EQ(ws.reccount(), c.count + 1) << c.what << ": an append goes right after the records in force";
+    ws.goBottom();
+    EXPECT_EQ(ws.str("NOME"), "NEW       ") << c.what;
+    EXPECT_TRUE(errors.empty()) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -1,0 +1,242 @@
+#include "store/engine/dbf_table.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/clock.h"
+#include "store/engine/byte_locks.h"
+#include "store/engine/table_writer.h"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kBlockBytes = 256 * 1024;
+// A read-ahead block serves a scan for this long; later reads go to the file again, so a
+// change released by another station shows up at the next read of its record.
+constexpr std::int64_t kBlockFreshMs = 20;
+
+std::int64_t coarseMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+Status readFailure(int err) {
+  return Status::failure(kGenRead, err, "read", "Read error");
+}
+
+Status writeFailure(int err) {
+  return Status::failure(kGenWrite, err, "write", "Write error");
+}
+
+Status pwriteAll(int fd, const char* p, std::size_t n, off_t at) {
+  while (n > 0) {
+    ssize_t w = pwrite(fd, p, n, at);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return writeFailure(w < 0 ? errno : ENOSPC);
+    p += w;
+    n -= static_cast<std::size_t>(w);
+    at += w;
+  }
+  return Status::success();
+}
+
+// Reads up to n bytes; answers the count read (short only at the end of the file) or -errno.
+ssize_t preadFull(int fd, char* out, std::size_t n, off_t at) {
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t r = pread(fd, out + done, n - done, at + static_cast<off_t>(done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -errno;
+    if (r == 0) break;
+    done += static_cast<std::size_t>(r);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+}  // namespace
+
+Table::OpenResult Table::open(const std::string& path, bool exclusive, std::unique_ptr<Table>& out, Status& status) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    status = Status::failure(kGenOpen, errno, "open", "Open error");
+    return OpenResult::Failed;
+  }
+  std::unique_ptr<Table> t(new Table());
+  t->path_ = path;
+  t->fd_ = fd;
+  t->exclusive_ = exclusive;
+  int err = locks::tryLock(fd, locks::kOpenMarker, exclusive ? locks::Kind::Write : locks::Kind::Read);
+  if (err == EAGAIN) return OpenResult::Conflict;
+  if (err != 0) {
+    status = Status::failure(kGenOpen, err, "lock", "Open error");
+    return OpenResult::Failed;
+  }
+  char first[kHeaderSize];
+  ssize_t got = preadFull(fd, first, sizeof first, 0);
+  int headerLength = got == kHeaderSize ? headerLengthOf(std::string_view(first, sizeof first)) : 0;
+  std::string header(static_cast<std::size_t>(std::max(headerLength, kHeaderSize)), '\0');
+  got = preadFull(fd, header.data(), header.size(), 0);
+  if (got < 0) {
+    status = readFailure(static_cast<int>(-got));
+    return OpenResult::Failed;
+  }
+  header.resize(static_cast<std::size_t>(got));
+  if (std::string problem = parseLayout(header, t->layout_); !problem.empty()) {
+    status = Status::failure(kGenCorruption, 0, "open", "Corruption detected: " + problem);
+    return OpenResult::Failed;
+  }
+  if (Status s = t->refreshCount(); !s.ok()) {
+    status = s;
+    return OpenResult::Failed;
+  }
+  out = std::move(t);
+  return OpenResult::Opened;
+}
+
+Table::~Table() {
+  if (fd_ < 0) return;
+  if (unsynced_) fsync(fd_);
+  ::close(fd_);  // gives back every lock of this open file
+}
+
+Status Table::refreshCount() {
+  unsigned char countBytes[4];
+  ssize_t got = preadFull(fd_, reinterpret_cast<char*>(countBytes), 4, 4);
+  if (got != 4) return readFailure(got < 0 ? static_cast<int>(-got) : 0);
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return readFailure(errno);
+  const off_t data = st.st_size - layout_.headerLength;
+  const long complete = data > 0 ? static_cast<long>(data / layout_.recordLength) : 0;
+  count_ = std::min(static_cast<long>(readCount(countBytes)), complete);
+  layout_.headerCount = readCount(countBytes);
+  if (blockLast_ > count_) dropBlock();
+  return Status::success();
+}
+
+Status Table::readAt(off_t offset, char* out, std::size_t n) {
+  ssize_t got = preadFull(fd_, out, n, offset);
+  if (got < 0) return readFailure(static_cast<int>(-got));
+  if (static_cast<std::size_t>(got) != n) return readFailure(0);
+  return Status::success();
+}
+
+Status Table::readRecord(long n, char* out) {
+  dropBlock();
+  return readAt(recordOffset(n), out, static_cast<std::size_t>(layout_.recordLength));
+}
+
+Status Table::scanRecord(long n, bool forward, const char** out) {
+  const auto length = static_cast<std::size_t>(layout_.recordLength);
+  if (n < blockFirst_ || n > blockLast_ || coarseMs() - blockTime_ > kBlockFreshMs) {
+    const long perBlock = std::max<long>(1, static_cast<long>(kBlockBytes / length));
+    long first = forward ? n : std::max<long>(1, n - perBlock + 1);
+    long last = forward ? std::min(count_, n + perBlock - 1) : n;
+    if (last < first) return readFailure(0);
+    block_.resize(static_cast<std::size_t>(last - first + 1) * length);
+    ssize_t got = preadFull(fd_, block_.data(), block_.size(), recordOffset(first));
+    if (got < 0) return readFailure(static_cast<int>(-got));
+    last = first + static_cast<long>(static_cast<std::size_t>(got) / length) - 1;
+    if (n > last) {
+      dropBlock();
+      return readFailure(0);
+    }
+    blockFirst_ = first;
+    blockLast_ = last;
+    blockTime_ = coarseMs();
+  }
+  *out = block_.data() + static_cast<std::size_t>(n - blockFirst_) * length;
+  return Status::success();
+}
+
+Status Table::writeRecord(long n, const char* bytes) {
+  const auto length = static_cast<std::size_t>(layout_.recordLength);
+  if (Status s = pwriteAll(fd_, bytes, length, recordOffset(n)); !s.ok()) return s;
+  unsynced_ = true;
+  if (n >= blockFirst_ && n <= blockLast_ && blockFirst_ > 0)
+    std::memcpy(block_.data() + static_cast<std::size_t>(n - blockFirst_) * length, bytes, length);
+  return Status::success();
+}
+
+Status Table::appendBlank(long* recno) {
+  if (Status s = refreshCount(); !s.ok()) return s;
+  const long n = count_ + 1;
+  std::string bytes = blankRecord(layout_.recordLength);
+  bytes.push_back(kEndOfFile);
+  if (Status s = pwriteAll(fd_, bytes.data(), bytes.size(), recordOffset(n)); !s.ok()) return s;
+  std::string header = dateAndCount(core::clock().today(), static_cast<std::uint32_t>(n));
+  if (Status s = pwriteAll(fd_, header.data(), header.size(), 1); !s.ok()) return s;
+  unsynced_ = true;
+  count_ = n;
+  layout_.headerCount = static_cast<std::uint32_t>(n);
+  *recno = n;
+  return Status::success();
+}
+
+Status Table::sync() {
+  if (!unsynced_) return Status::success();
+  if (fdatasync(fd_) != 0) return writeFailure(errno);
+  unsynced_ = false;
+  return Status::success();
+}
+
+Status Table::rewrite(const std::function<bool(const char* record)>& keep) {
+  std::vector<FieldSpec> fields;
+  for (const auto& f : layout_.fields) fields.push_back(f.spec);
+  TableWriter writer;
+  if (Status s = writer.begin(path_, fields); !s.ok()) return s;
+  if (int err = locks::tryLock(writer.fd(), locks::kOpenMarker, locks::Kind::Write); err != 0)
+    return Status::failure(kGenCreate, err, "lock", "Create error");
+  for (long n = 1; n <= count_; ++n) {
+    const char* rec = nullptr;
+    if (Status s = scanRecord(n, true, &rec); !s.ok()) return s;
+    if (!keep(rec)) continue;
+    if (Status s = writer.add(rec); !s.ok()) return s;
+  }
+  int newFd = -1;
+  if (Status s = writer.finish(true, nullptr, &newFd); !s.ok()) return s;
+  ::close(fd_);
+  fd_ = newFd;
+  unsynced_ = false;
+  dropBlock();
+  layout_.headerLength = kHeaderSize + kDescriptorSize * static_cast<int>(fields.size()) + 1;
+  return refreshCount();
+}
+
+bool Table::tryLockRecord(long n) {
+  return exclusive_ || locks::tryLock(fd_, locks::recordByte(n), locks::Kind::Write) == 0;
+}
+
+Status Table::waitLockRecord(long n) {
+  if (exclusive_) return Status::success();
+  if (int err = locks::waitLock(fd_, locks::recordByte(n), locks::Kind::Write); err != 0)
+    return Status::failure(kGenRead, err, "lock", "Lock error");
+  return Status::success();
+}
+
+void Table::unlockRecords() {
+  if (!exclusive_) locks::unlock(fd_, locks::kRecordBase, 0);
+}
+
+bool Table::tryLockAppend() {
+  return exclusive_ || locks::tryLock(fd_, locks::kAppendByte, locks::Kind::Write) == 0;
+}
+
+Status Table::waitLockAppend() {
+  if (exclusive_) return Status::success();
+  if (int err = locks::waitLock(fd_, locks::kAppendByte, locks::Kind::Write); err != 0)
+    return Status::failure(kGenAppendLock, err, "lock", "Lock error");
+  return Status::success();
+}
+
+void Table::unlockAppend() {
+  if (!exclusive_) locks::unlock(fd_, locks::kAppendByte);
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+// One open table file: its layout, records by number, a read-ahead block for forward and
+// backward scans, record writes, appends, and the station's locks on it.
+//
+// Invariant: count() never exceeds the complete records in the file; a partial record at
+// the tail is a torn append and is neither read nor counted.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/engine/dbf_format.h"
+#include "store/engine/status.h"
+
+namespace engine {
+
+class Table {
+ public:
+  enum class OpenResult { Opened, Conflict, Failed };
+
+  // Opens the file and takes the open marker lock without waiting (read lock when shared,
+  // write lock when exclusive). Conflict: another open file holds a conflicting marker.
+  static OpenResult open(const std::string& path, bool exclusive, std::unique_ptr<Table>& out, Status& status);
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  const std::string& path() const { return path_; }
+  bool exclusive() const { return exclusive_; }
+  const DbfLayout& layout() const { return layout_; }
+  int recordLength() const { return layout_.recordLength; }
+  long count() const { return count_; }
+
+  // Reads the header count again: the smaller of it and the complete records in the file.
+  Status refreshCount();
+
+  // Record n straight from the file (drops the read-ahead block).
+  Status readRecord(long n, char* out);
+  // Record n from the read-ahead block, refilled from the file when n is outside it or it
+  // is older than a few milliseconds; `forward` says which way the block extends.
+  Status scanRecord(long n, bool forward, const char** out);
+  void dropBlock() { blockFirst_ = blockLast_ = 0; }
+
+  Status writeRecord(long n, const char* bytes);
+  // Adds a blank record after the last one: the record and 0x1A first, then the header count,
+  // so a crash in between leaves the old count in force. The caller holds the append lock.
+  Status appendBlank(long* recno);
+  // Makes every write so far durable.
+  Status sync();
+
+  // Replaces the file with one holding only the records `keep` accepts, written beside it,
+  // synced and renamed over it; the open marker is locked on the new file before the rename.
+  Status rewrite(const std::function<bool(const char* record)>& keep);
+
+  // Record and append locks (exclusive tables need none, and these still answer granted).
+  bool tryLockRecord(long n);
+  Status waitLockRecord(long n);
+  void unlockRecords();
+  bool tryLockAppend();
+  Status waitLockAppend();
+  void unlockAppend();
+
+ private:
+  Table() = default;
+  Status readAt(off_t offset, char* out, std::size_t n);
+  off_t recordOffset(long n) const { return layout_.headerLength + static_cast<off_t>(n - 1) * layout_.recordLength; }
+
+  std::string path_;
+  int fd_ = -1;
+  bool exclusive_ = false;
+  bool unsynced_ = false;
+  DbfLayout layout_;
+  long count_ = 0;
+  std::vector<char> block_;
+  long blockFirst_ = 0, blockLast_ = 0;  // records held in block_; none when blockFirst_ == 0
+  std::int64_t blockTime_ = 0;            // when block_ was read (coarse monotonic ms)
+};
+
+}  // namespace engine

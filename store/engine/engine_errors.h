@@ -1,0 +1,20 @@
+// Hands engine failures to the error hook with a filled ErrorInfo.
+#pragma once
+
+#include <string>
+
+#include "store/engine/error_hook.h"
+#include "store/engine/status.h"
+
+namespace engine {
+
+// Raises a failed file operation (retry and default allowed); answers true when the hook
+// asks for another attempt.
+bool retryAfter(const Status& status, const std::string& fileName);
+
+// Raises a usage failure (no table, unknown field, wrong type, number too wide): only the
+// default result is allowed, so the caller goes on with it.
+void raiseUsage(int genCode, const std::string& description, const std::string& fileName,
+                const std::string& operation);
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+// Test fixture: a temporary folder for table files and an error hook that records every
+// failure and answers Default (or Retry a given number of times first).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "store/engine/error_hook.h"
+#include "store/engine/workspace.h"
+
+namespace engine::testing {
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/estoque-engine-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    setNetworkError(false);
+    setErrorHook([this](const ErrorInfo& info) {
+      errors.push_back(info);
+      if (retries > 0) {
+        --retries;
+        return ErrorAnswer::Retry;
+      }
+      return ErrorAnswer::Default;
+    });
+  }
+  void TearDown() override {
+    setErrorHook({});
+    setNetworkError(false);
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+  // A small goods table: NOME C10, QTDE N5, PRECO N7.2, DATA D, OK L.
+  static std::vector<FieldSpec> goodsFields() {
+    return {{"NOME", 'C', 10, 0}, {"QTDE", 'N', 5, 0}, {"PRECO", 'N', 7, 2}, {"DATA", 'D', 8, 0}, {"OK", 'L', 1, 0}};
+  }
+
+  // Creates `name` with one record per entry of names, QTDE = position.
+  std::string makeGoods(const std::string& name, const std::vector<std::string>& names) {
+    std::string p = path(name);
+    EXPECT_TRUE(createTable(p, goodsFields()));
+    Workspace ws;
+    ws.use(p, OpenMode::Exclusive);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      ws.append();
+      ws.put("NOME", names[i]);
+      ws.put("QTDE", core::Value::number(static_cast<double>(i + 1), 5, 0));
+    }
+    ws.close();
+    return p;
+  }
+
+  std::vector<ErrorInfo> errors;
+  int retries = 0;
+  std::string dir_;
+};
+
+}  // namespace engine::testing

@@ -1,0 +1,42 @@
+#include "store/engine/error_hook.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace engine {
+namespace {
+
+// Module-wide state of the error hook; tests reset it through setErrorHook/setNetworkError.
+struct HookState {
+  ErrorHook hook;
+  bool networkError = false;
+};
+
+HookState& state() {
+  static HookState s;
+  return s;
+}
+
+[[noreturn]] void endProgram(const ErrorInfo& info) {
+  std::fprintf(stderr, "Erro %s/%d  %s: %s\n", info.subsystem.c_str(), info.subCode.value_or(0),
+               info.description.c_str(), info.fileName.empty() ? info.operation.c_str() : info.fileName.c_str());
+  std::fflush(stderr);
+  std::exit(1);
+}
+
+}  // namespace
+
+void setErrorHook(ErrorHook hook) { state().hook = std::move(hook); }
+
+ErrorAnswer raiseError(const ErrorInfo& info) {
+  if (!state().hook) endProgram(info);
+  ErrorAnswer answer = state().hook(info);
+  if (answer == ErrorAnswer::Retry && !info.canRetry) endProgram(info);
+  if (answer == ErrorAnswer::Default && !info.canDefault) endProgram(info);
+  return answer;
+}
+
+bool networkError() { return state().networkError; }
+void setNetworkError(bool value) { state().networkError = value; }
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+// Sorting a table into a new file. Only the keys and record numbers of the visible records are
+// held in memory; the records themselves are read again from the file in key order, so
+// memory grows with the key width, not the record width.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <numeric>
+
+#include "core/cp850.h"
+#include "store/engine/host_path.h"
+#include "store/engine/table_writer.h"
+#include "store/engine/work_area.h"
+
+namespace engine {
+namespace {
+
+struct KeyPart {
+  const FieldLayout* field;
+  SortKey flags;
+  int width;  // bytes of the encoded key
+};
+
+// Encodes one key field so that comparing bytes orders the values: character bytes as
+// stored (upper case under "/c"), numbers as order-preserving doubles, dates as YYYYMMDD
+// (blanks, the empty date, first); "/d" inverts the bytes.
+void encodeKey(const KeyPart& k, const char* rec, unsigned char* out) {
+  const char* p = rec + k.field->offset;
+  if (k.field->spec.type == 'N') {
+    double v = decodeField(k.field->spec, p).num();
+    auto bits = std::bit_cast<std::uint64_t>(v == 0 ? 0.0 : v);
+    bits = (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
+  } else {
+    for (int i = 0; i < k.width; ++i) {
+      auto c = static_cast<unsigned char>(p[i]);
+      out[i] = k.flags.ignoreCase ? core::upper(c) : c;
+    }
+  }
+  if (k.flags.descending)
+    for (int i = 0; i < k.width; ++i) out[i] = static_cast<unsigned char>(~out[i]);
+}
+
+}  // namespace
+
+void Workspace::sortTo(const std::string& target, const std::vector<SortKey>& keys) {
+  if (!requireTable("SORT")) return;
+  std::vector<KeyPart> parts;
+  int keyWidth = 0;
+  for (const SortKey& k : keys) {
+    const FieldLayout* f = fieldNamed(k.field, "SORT");
+    if (!f) return;
+    parts.push_back({f, k, f->spec.type == 'N' ? 8 : f->spec.width});
+    keyWidth += parts.back().width;
+  }
+  Area& a = area();
+  a.flush();
+  const long saved = a.eof ? 0 : a.recno;
+
+  std::vector<unsigned char> keyBytes;
+  std::vector<std::uint32_t> recnos;
+  a.top();
+  for (long n = a.eof ? 0 : a.recno; n; n = a.nextVisible(n + 1)) {
+    recnos.push_back(static_cast<std::uint32_t>(n));
+    keyBytes.resize(keyBytes.size() + static_cast<std::size_t>(keyWidth));
+    unsigned char* out = keyBytes.data() + keyBytes.size() - static_cast<std::size_t>(keyWidth);
+    for (const KeyPart& k : parts) {
+      encodeKey(k, a.rec.data(), out);
+      out += k.width;
+    }
+  }
+  std::vector<std::uint32_t> order(recnos.size());
+  std::iota(order.begin(), order.end(), 0u);
+  const auto width = static_cast<std::size_t>(keyWidth);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+    return std::memcmp(&keyBytes[x * width], &keyBytes[y * width], width) < 0;
+  });
+  keyBytes = {};
+
+  std::vector<FieldSpec> fields;
+  for (const auto& f : a.table->layout().fields) fields.push_back(f.spec);
+  const std::string host = tableHostPath(target);
+  Status s;
+  do {
+    TableWriter writer;
+    std::string rec(a.rec.size(), ' ');
+    s = writer.begin(host, fields);
+    for (std::size_t i = 0; s.ok() && i < order.size(); ++i) {
+      s = a.table->readRecord(recnos[order[i]], rec.data());
+      if (s.ok()) s = writer.add(rec.data());
+    }
+    if (s.ok()) s = writer.finish(true);
+  } while (!s.ok() && retryAfter(s, host));
+  a.bof = false;
+  a.loadFresh(saved);
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+// Writes a whole table file next to its final name and moves it into place only when every
+// byte is on disk: header, records, 0x1A, fsync, then rename (or link, to never overwrite).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "store/engine/status.h"
+#include "store/engine/workspace.h"
+
+namespace engine {
+
+class TableWriter {
+ public:
+  TableWriter() = default;
+  ~TableWriter();  // removes the scratch file when not finished
+  TableWriter(const TableWriter&) = delete;
+  TableWriter& operator=(const TableWriter&) = delete;
+
+  Status begin(const std::string& finalPath, const std::vector<FieldSpec>& fields);
+  Status add(const char* record);  // one record of the table's record length
+  // Completes the file and moves it into place; with replace false an existing file is kept
+  // and `existed` is set. On success the open descriptor passes to the caller when `keepFd`
+  // is given (the exclusive open marker may already be locked on it).
+  Status finish(bool replace, bool* existed = nullptr, int* keepFd = nullptr);
+  int fd() const { return fd_; }
+
+ private:
+  Status flushBuffer();
+  std::string finalPath_;
+  std::string scratchPath_;
+  std::string buffer_;
+  std::vector<FieldSpec> fields_;
+  int fd_ = -1;
+  int recordLength_ = 0;
+  std::uint32_t count_ = 0;
+  std::size_t written_ = 0;  // bytes already written after the header
+};
+
+// Syncs the folder holding path, so a rename in it survives a crash.
+void syncFolderOf(const std::string& path);
+
+}  // namespace engine

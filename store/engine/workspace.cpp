@@ -1,0 +1,416 @@
+#include "store/engine/workspace.h"
+
+#include <time.h>
+
+#include <cstring>
+
+#include "core/clock.h"
+#include "core/cp850.h"
+#include "store/engine/dbf_table.h"
+#include "store/engine/engine_errors.h"
+#include "store/engine/error_hook.h"
+#include "store/engine/host_path.h"
+#include "store/engine/work_area.h"
+
+namespace engine {
+namespace {
+
+// How long append() waits for another station's append lock before giving up.
+constexpr double kAppendWaitSeconds = 1.0;
+constexpr int kAppendAttempts = 500;
+
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (core::upper(static_cast<unsigned char>(a[i])) != core::upper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+void pause(long microseconds) {
+  timespec ts{0, microseconds * 1000};
+  nanosleep(&ts, nullptr);
+}
+
+const FieldSpec kNoField{"", 'C', 0, 0};
+
+}  // namespace
+
+Workspace::Workspace() {
+  for (int i = 0; i < kAreas; ++i) areas_.push_back(std::make_unique<Area>());
+}
+
+Workspace::~Workspace() { closeAll(); }
+
+Workspace::Area& Workspace::area() { return *areas_[static_cast<std::size_t>(current_ - 1)]; }
+const Workspace::Area& Workspace::area() const { return *areas_[static_cast<std::size_t>(current_ - 1)]; }
+
+bool Workspace::requireTable(const char* operation) const {
+  if (used()) return true;
+  raiseUsage(kGenNoTable, "Workarea not in use", "", operation);
+  return false;
+}
+
+void Workspace::select(int n) {
+  if (n >= 1 && n <= kAreas) current_ = n;
+}
+
+int Workspace::currentArea() const { return current_; }
+bool Workspace::used() const { return area().table != nullptr; }
+std::string Workspace::alias() const { return used() ? area().alias : std::string(); }
+
+int Workspace::areaOf(std::string_view alias) const {
+  for (int i = 0; i < kAreas; ++i)
+    if (areas_[static_cast<std::size_t>(i)]->table && sameName(areas_[static_cast<std::size_t>(i)]->alias, alias))
+      return i + 1;
+  return 0;
+}
+
+void Workspace::setExclusive(bool on) { exclusive_ = on; }
+bool Workspace::exclusive() const { return exclusive_; }
+
+void Workspace::use(const std::string& path, OpenMode mode) {
+  close();
+  setNetworkError(false);
+  const bool exclusive = mode == OpenMode::Exclusive || (mode == OpenMode::Default && exclusive_);
+  const std::string host = tableHostPath(path);
+  std::unique_ptr<Table> table;
+  while (true) {
+    Status status;
+    Table::OpenResult r = Table::open(host, exclusive, table, status);
+    if (r == Table::OpenResult::Opened) break;
+    if (r == Table::OpenResult::Conflict) {
+      setNetworkError(true);
+      return;
+    }
+    if (!retryAfter(status, host)) return;
+  }
+  Area& a = area();
+  a.table = std::move(table);
+  a.alias = baseName(path);
+  a.rec.assign(static_cast<std::size_t>(a.table->recordLength()), ' ');
+  a.top();
+}
+
+void Workspace::close() {
+  Area& a = area();
+  if (!a.table) return;
+  a.flush();
+  while (retryAfter(a.table->sync(), a.file())) {
+  }
+  a = Area{};
+}
+
+void Workspace::closeAll() {
+  const int saved = current_;
+  for (int i = 1; i <= kAreas; ++i) {
+    current_ = i;
+    close();
+  }
+  current_ = saved;
+}
+
+void Workspace::pack() { rewrite("PACK", false); }
+void Workspace::zap() { rewrite("ZAP", true); }
+
+void Workspace::rewrite(const char* operation, bool dropAll) {
+  if (!requireTable(operation)) return;
+  Area& a = area();
+  if (!a.table->exclusive()) return raiseUsage(kGenExclusive, "Exclusive required", a.file(), operation);
+  a.flush();
+  auto keep = [dropAll](const char* rec) { return !dropAll && rec[0] != kDeletedFlag; };
+  while (retryAfter(a.table->rewrite(keep), a.file())) {
+  }
+  a.top();
+}
+
+void Workspace::setFilter(Condition condition, std::string text) {
+  if (!requireTable("SET FILTER")) return;
+  area().filter = std::move(condition);
+  area().filterText = std::move(text);
+}
+
+void Workspace::clearFilter() {
+  area().filter = nullptr;
+  area().filterText.clear();
+}
+
+std::string Workspace::filterText() const { return area().filterText; }
+
+void Workspace::goTop() {
+  if (!requireTable("GO TOP")) return;
+  area().flush();
+  area().top();
+}
+
+void Workspace::goBottom() {
+  if (!requireTable("GO BOTTOM")) return;
+  Area& a = area();
+  a.flush();
+  a.table->dropBlock();
+  a.refreshCount();
+  a.bof = false;
+  if (!a.prevVisible(a.count())) {
+    a.setEnd();
+    a.bof = true;
+  }
+}
+
+void Workspace::skip(long n) {
+  if (!requireTable("SKIP")) return;
+  Area& a = area();
+  a.flush();
+  if (n == 0) {
+    a.bof = false;
+    if (!a.eof) a.loadFresh(a.recno);
+    return;
+  }
+  if (n > 0) {
+    a.bof = false;
+    for (long i = 0; i < n && !a.eof; ++i)
+      if (!a.nextVisible(a.recno + 1)) a.setEnd();
+    return;
+  }
+  for (long i = 0; i < -n; ++i) {
+    if (!a.prevVisible(a.eof ? a.count() : a.recno - 1)) {
+      a.top();
+      a.bof = true;
+      return;
+    }
+  }
+  a.bof = false;
+}
+
+void Workspace::go(long recno) {
+  if (!requireTable("GOTO")) return;
+  Area& a = area();
+  a.flush();
+  a.bof = false;
+  a.loadFresh(recno);
+}
+
+long Workspace::recno() const {
+  if (!used()) return 0;
+  return area().eof ? area().count() + 1 : area().recno;
+}
+
+long Workspace::reccount() const {
+  if (!used()) return 0;
+  const Area& a = area();
+  if (!a.table->exclusive()) a.table->refreshCount();
+  return a.count();
+}
+
+bool Workspace::eof() const { return !used() || area().eof; }
+bool Workspace::bof() const { return used() && area().bof; }
+
+void Workspace::locate(const Condition& condition) {
+  if (!requireTable("LOCATE")) return;
+  Area& a = area();
+  a.flush();
+  a.found = false;
+  a.top();
+  a.bof = false;
+  for (long n = a.eof ? 0 : a.recno; n; n = a.nextVisible(n + 1)) {
+    if (condition()) {
+      a.found = true;
+      return;
+    }
+  }
+  a.setEnd();
+}
+
+bool Workspace::found() const { return used() && area().found; }
+
+void Workspace::append() {
+  setNetworkError(false);
+  if (!requireTable("APPEND")) return;
+  Area& a = area();
+  a.flush();
+  Table& t = *a.table;
+  if (!a.appendHeld && !takeAppendLock(t)) {
+    setNetworkError(true);
+    return;
+  }
+  t.unlockRecords();
+  a.lockedRecord = 0;
+  long n = 0;
+  Status s;
+  while (!(s = t.appendBlank(&n)).ok() && retryAfter(s, a.file())) {
+  }
+  if (s.ok() && t.tryLockRecord(n)) a.lockedRecord = n;
+  if (!a.appendHeld) t.unlockAppend();
+  if (!s.ok()) return;
+  t.dropBlock();
+  a.rec.assign(static_cast<std::size_t>(t.recordLength()), ' ');
+  a.recno = n;
+  a.eof = a.bof = false;
+}
+
+// Another station appending holds the lock only for a moment; a longer hold blocks the append.
+bool Workspace::takeAppendLock(Table& t) {
+  const double start = core::clock().monotonicSeconds();
+  for (int attempt = 0; attempt < kAppendAttempts; ++attempt) {
+    if (t.tryLockAppend()) return true;
+    if (core::clock().monotonicSeconds() - start > kAppendWaitSeconds) break;
+    pause(static_cast<long>(kAppendWaitSeconds * 1e6 / kAppendAttempts));
+  }
+  return false;
+}
+
+void Workspace::deleteRecord() { setDeleteFlag("DELETE", kDeletedFlag); }
+void Workspace::recall() { setDeleteFlag("RECALL", kLiveFlag); }
+
+void Workspace::setDeleteFlag(const char* operation, char flag) {
+  if (!requireTable(operation)) return;
+  Area& a = area();
+  if (a.eof || a.rec[0] == flag) return;
+  a.rec[0] = flag;
+  a.dirty = true;
+}
+
+bool Workspace::deleted() const { return used() && !area().eof && area().rec[0] == kDeletedFlag; }
+
+bool Workspace::rlock() { return lockRecord(false); }
+bool Workspace::waitLock() { return lockRecord(true); }
+
+bool Workspace::lockRecord(bool wait) {
+  if (!requireTable(wait ? "RLOCK" : "RLOCK")) return false;
+  Area& a = area();
+  a.flush();
+  if (a.eof) return true;  // the end position has no record to guard
+  if (a.lockedRecord != a.recno) {
+    a.table->unlockRecords();
+    a.lockedRecord = 0;
+    if (wait) {
+      Status s;
+      while (!(s = a.table->waitLockRecord(a.recno)).ok() && retryAfter(s, a.file())) {
+      }
+      if (!s.ok()) return false;
+    } else if (!a.table->tryLockRecord(a.recno)) {
+      return false;
+    }
+    a.lockedRecord = a.recno;
+  }
+  a.loadFresh(a.recno);
+  return true;
+}
+
+void Workspace::unlock() {
+  if (!used()) return;
+  Area& a = area();
+  a.flush();
+  while (retryAfter(a.table->sync(), a.file())) {
+  }
+  a.table->unlockRecords();
+  a.lockedRecord = 0;
+}
+
+bool Workspace::isLocked() const {
+  if (!used() || area().eof) return false;
+  return area().table->exclusive() || area().lockedRecord == area().recno;
+}
+
+void Workspace::lockAppend() {
+  if (!requireTable("FLOCK")) return;
+  Area& a = area();
+  if (a.appendHeld) return;
+  Status s;
+  while (!(s = a.table->waitLockAppend()).ok() && retryAfter(s, a.file())) {
+  }
+  a.appendHeld = s.ok();
+}
+
+void Workspace::unlockAppend() {
+  if (!used() || !area().appendHeld) return;
+  area().table->unlockAppend();
+  area().appendHeld = false;
+}
+
+int Workspace::fieldCount() const { return used() ? static_cast<int>(area().table->layout().fields.size()) : 0; }
+
+const FieldSpec& Workspace::fieldSpec(int pos) const {
+  if (!requireTable("FIELD")) return kNoField;
+  if (pos < 1 || pos > fieldCount()) {
+    raiseUsage(kGenNoField, "Field number out of range", area().file(), std::to_string(pos));
+    return kNoField;
+  }
+  return area().table->layout().fields[static_cast<std::size_t>(pos - 1)].spec;
+}
+
+std::string Workspace::fieldName(int pos) const { return fieldSpec(pos).name; }
+
+int Workspace::fieldPos(std::string_view name) const {
+  if (!used()) return 0;
+  const auto& fields = area().table->layout().fields;
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (sameName(fields[i].spec.name, name)) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+// The field's layout, or null after raising: no table, or no such field.
+const FieldLayout* Workspace::fieldAt(int pos, const char* operation) const {
+  if (!requireTable(operation)) return nullptr;
+  const auto& fields = area().table->layout().fields;
+  if (pos < 1 || pos > static_cast<int>(fields.size())) {
+    raiseUsage(kGenNoField, "Field number out of range", area().file(), std::to_string(pos));
+    return nullptr;
+  }
+  return &fields[static_cast<std::size_t>(pos - 1)];
+}
+
+const FieldLayout* Workspace::fieldNamed(std::string_view name, const char* operation) const {
+  if (!requireTable(operation)) return nullptr;
+  int pos = fieldPos(name);
+  if (pos == 0) {
+    raiseUsage(kGenNoField, "Variable does not exist", area().file(), std::string(name));
+    return nullptr;
+  }
+  return &area().table->layout().fields[static_cast<std::size_t>(pos - 1)];
+}
+
+core::Value Workspace::fieldGet(int pos) const {
+  const FieldLayout* f = fieldAt(pos, "FIELDGET");
+  return f ? decodeField(f->spec, area().rec.data() + f->offset) : core::Value();
+}
+
+void Workspace::fieldPut(int pos, const core::Value& value) {
+  if (const FieldLayout* f = fieldAt(pos, "FIELDPUT")) store(*f, value);
+}
+
+core::Value Workspace::get(std::string_view name) const {
+  const FieldLayout* f = fieldNamed(name, "GET");
+  return f ? decodeField(f->spec, area().rec.data() + f->offset) : core::Value();
+}
+
+void Workspace::put(std::string_view name, const core::Value& value) {
+  if (const FieldLayout* f = fieldNamed(name, "REPLACE")) store(*f, value);
+}
+
+// Writes into the current record; the end position takes no values.
+void Workspace::store(const FieldLayout& f, const core::Value& value) {
+  Area& a = area();
+  if (a.eof) return;
+  switch (encodeField(f.spec, value, a.rec.data() + f.offset)) {
+    case EncodeResult::Ok: a.dirty = true; return;
+    case EncodeResult::WrongType: return raiseUsage(kGenDataType, "Data type error", a.file(), f.spec.name);
+    case EncodeResult::TooWide: return raiseUsage(kGenDataWidth, "Data width error", a.file(), f.spec.name);
+  }
+}
+
+std::string Workspace::str(std::string_view name) const {
+  const FieldLayout* f = fieldNamed(name, "GET");
+  if (!f) return {};
+  if (f->spec.type == 'C') return std::string(area().rec.data() + f->offset, static_cast<std::size_t>(f->spec.width));
+  return decodeField(f->spec, area().rec.data() + f->offset).str();
+}
+
+double Workspace::num(std::string_view name) const { return get(name).num(); }
+core::Date Workspace::date(std::string_view name) const { return get(name).date(); }
+bool Workspace::logical(std::string_view name) const { return get(name).logical(); }
+
+Workspace& db() {
+  static Workspace workspace;
+  return workspace;
+}
+
+}  // namespace engine

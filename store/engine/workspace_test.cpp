@@ -1,0 +1,373 @@
+#include "store/engine/workspace.h"
+
+#include <gtest/gtest.h>
+
+#include "core/cp850.h"
+#include "store/engine/engine_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+class WorkspaceTest : public EngineTest {
+ protected:
+  // Opens a table of names A..F (QTDE 1..6) in area 1.
+  void openLetters(OpenMode mode = OpenMode::Shared) {
+    ws.use(makeGoods("letras.dbf", {"A", "B", "C", "D", "E", "F"}), mode);
+    ASSERT_TRUE(ws.used());
+  }
+  // Visible record numbers walking forward from the top.
+  std::vector<long> walk() {
+    std::vector<long> seen;
+    for (ws.goTop(); !ws.eof(); ws.skip()) seen.push_back(ws.recno());
+    return seen;
+  }
+  Workspace ws;
+};
+
+TEST_F(WorkspaceTest, OpenSetsAliasAndPointerOnFirstRecord) {
+  openLetters();
+  EXPECT_EQ(ws.alias(), "letras");
+  EXPECT_EQ(ws.areaOf("LETRAS"), 1);
+  EXPECT_EQ(ws.recno(), 1);
+  EXPECT_EQ(ws.reccount(), 6);
+  EXPECT_FALSE(ws.eof());
+  EXPECT_FALSE(ws.bof());
+  EXPECT_EQ(ws.str("nome"), "A         ");
+  ws.select(2);
+  EXPECT_FALSE(ws.used());
+  EXPECT_EQ(ws.areaOf("letras"), 1);
+}
+
+TEST_F(WorkspaceTest, MovementAtBothEndsUnderFilter) {
+  openLetters();
+  // Visible: B (2), D (4), F is hidden too: only even QTDE below 6.
+  ws.setFilter([&] { int q = static_cast<int>(ws.num("QTDE")); return q % 2 == 0 && q < 6; }, "even");
+  EXPECT_EQ(ws.recno(), 1) << "setting a filter does not move";
+  EXPECT_EQ(walk(), (std::vector<long>{2, 4}));
+  EXPECT_TRUE(ws.eof());
+  EXPECT_EQ(ws.recno(), 7);
+  EXPECT_EQ(ws.str("NOME"), std::string(10, ' '));
+  EXPECT_EQ(ws.num("QTDE"), 0);
+
+  ws.skip(-1);
+  EXPECT_EQ(ws.recno(), 4);
+  EXPECT_FALSE(ws.eof());
+  ws.skip(-1);
+  EXPECT_EQ(ws.recno(), 2);
+  EXPECT_FALSE(ws.bof());
+  ws.skip(-1);
+  EXPECT_TRUE(ws.bof());
+  EXPECT_EQ(ws.recno(), 2) << "before the first visible record the pointer stays on it";
+  ws.skip(1);
+  EXPECT_FALSE(ws.bof());
+  EXPECT_EQ(ws.recno(), 4);
+
+  ws.goBottom();
+  EXPECT_EQ(ws.recno(), 4);
+  ws.skip(5);
+  EXPECT_TRUE(ws.eof());
+  ws.skip(1);
+  EXPECT_TRUE(ws.eof()) << "skipping past the end stays at the end";
+  ws.goTop();
+  ws.skip(-3);
+  EXPECT_TRUE(ws.bof());
+  EXPECT_EQ(ws.recno(), 2);
+}
+
+TEST_F(WorkspaceTest, AllHiddenViewAndLocate) {
+  openLetters();
+  ws.setFilter([] { return false; }, ".F.");
+  EXPECT_EQ(ws.filterText(), ".F.");
+  ws.goTop();
+  EXPECT_TRUE(ws.eof());
+  EXPECT_TRUE(ws.bof());
+  ws.goBottom();
+  EXPECT_TRUE(ws.eof());
+  ws.go(3);
+  EXPECT_EQ(ws.str("NOME"), "C         ") << "go ignores the filter";
+  ws.locate([] { return true; });
+  EXPECT_FALSE(ws.found());
+  EXPECT_TRUE(ws.eof());
+  EXPECT_EQ(ws.recno(), 7);
+  EXPECT_EQ(ws.str("NOME"), std::string(10, ' '));
+  ws.clearFilter();
+  EXPECT_EQ(ws.filterText(), "");
+  EXPECT_EQ(walk().size(), 6u);
+}
+
+TEST_F(WorkspaceTest, LocateStartsAtFirstVisibleRecord) {
+  openLetters();
+  ws.setFilter([&] { return ws.str("NOME")[0] != 'A'; }, "NOME <> 'A'");
+  ws.go(5);
+  ws.locate([&] { return ws.num("QTDE") <= 3; });
+  EXPECT_TRUE(ws.found());
+  EXPECT_EQ(ws.recno(), 2);
+  ws.locate([&] { return equalsNonExact(ws.str("NOME"), "Z"); });
+  EXPECT_FALSE(ws.found());
+  EXPECT_TRUE(ws.eof());
+}
+
+TEST_F(WorkspaceTest, FilterReadsTheVariableAtEachEvaluation) {
+  openLetters();
+  std::string wanted = "B";
+  ws.setFilter([&] { return equalsNonExact(ws.str("NOME"), wanted); }, "NOME = wanted");
+  EXPECT_EQ(walk(), (std::vector<long>{2}));
+  wanted = "E";
+  EXPECT_EQ(walk(), (std::vector<long>{5}));
+  wanted = "";
+  EXPECT_EQ(walk().size(), 6u) << "anything equals an empty value";
+}
+
+TEST_F(WorkspaceTest, DeleteKeepsCountUntilPack) {
+  openLetters(OpenMode::Exclusive);
+  ws.go(2);
+  ws.deleteRecord();
+  EXPECT_TRUE(ws.deleted());
+  ws.go(5);
+  ws.deleteRecord();
+  ws.go(2);
+  EXPECT_TRUE(ws.deleted()) << "the flag was written when the pointer moved";
+  ws.recall();
+  EXPECT_FALSE(ws.deleted());
+  ws.deleteRecord();
+  ws.skip(0);
+  EXPECT_EQ(ws.reccount(), 6);
+  ws.setFilter([&] { return !ws.deleted(); }, "!deleted()");
+  EXPECT_EQ(walk(), (std::vector<long>{1, 3, 4, 6}));
+  ws.pack();
+  EXPECT_EQ(ws.reccount(), 4);
+  EXPECT_EQ(ws.recno(), 1);
+  std::string names;
+  for (ws.goTop(); !ws.eof(); ws.skip()) names += ws.str("NOME")[0];
+  EXPECT_EQ(names, "ACDF");
+  ws.zap();
+  EXPECT_EQ(ws.reccount(), 0);
+  EXPECT_TRUE(ws.eof());
+  ws.close();
+  ws.use(path("letras.dbf"), OpenMode::Shared);
+  EXPECT_EQ(ws.reccount(), 0) << "the emptied file stays empty after reopening";
+}
+
+TEST_F(WorkspaceTest, PackAndZapNeedExclusiveOpen) {
+  openLetters(OpenMode::Shared);
+  ws.zap();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].genCode, kGenExclusive);
+  EXPECT_EQ(ws.reccount(), 6);
+}
+
+TEST_F(WorkspaceTest, FieldValuesRoundTrip) {
+  openLetters(OpenMode::Exclusive);
+  auto day = *core::Date::fromYmd(2026, 2, 28);
+  ws.go(1);
+  ws.put("PRECO", core::Value::number(12.345, 7, 2));
+  ws.put("DATA", day);
+  ws.put("OK", true);
+  ws.put("NOME", "LONGER THAN TEN");
+  ws.skip(0);
+  EXPECT_EQ(ws.num("PRECO"), 12.35) << "rounded half away from zero";
+  EXPECT_EQ(ws.get("PRECO").number().width, 7);
+  EXPECT_EQ(ws.get("PRECO").number().decimals, 2);
+  EXPECT_EQ(ws.date("DATA"), day);
+  EXPECT_TRUE(ws.logical("OK"));
+  EXPECT_EQ(ws.str("NOME"), "LONGER THA");
+  EXPECT_EQ(ws.fieldCount(), 5);
+  EXPECT_EQ(ws.fieldName(3), "PRECO");
+  EXPECT_EQ(ws.fieldPos("preco"), 3);
+  EXPECT_EQ(ws.fieldSpec(4).type, 'D');
+  ws.fieldPut(2, core::Value::number(-42));
+  EXPECT_EQ(ws.fieldGet(2).num(), -42);
+  ws.put("DATA", core::Date());
+  EXPECT_TRUE(ws.date("DATA").empty());
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(WorkspaceTest, BadValuesGoToTheHookAndLeaveTheFieldAlone) {
+  openLetters(OpenMode::Exclusive);
+  struct Case {
+    const char* field;
+    core::Value value;
+    int genCode;
+  };
+  const Case cases[] = {
+      {"QTDE", core::Value::number(123456), kGenDataWidth},    // six digits in five
+      {"QTDE", core::Value::number(-10000), kGenDataWidth},    // the sign needs room too
+      {"PRECO", core::Value::number(99999.999, 7, 2), kGenDataWidth},  // rounds up to 100000.00
+      {"QTDE", core::Value("12"), kGenDataType},
+      {"NOME", core::Value::number(1), kGenDataType},
+      {"DATA", core::Value("20260101"), kGenDataType},
+      {"NADA", core::Value("x"), kGenNoField},
+  };
+  for (const Case& c : cases) {
+    errors.clear();
+    ws.go(3);
+    ws.put(c.field, c.value);
+    ws.skip(0);
+    ASSERT_EQ(errors.size(), 1u) << c.field;
+    EXPECT_EQ(errors[0].genCode, c.genCode) << c.field;
+    EXPECT_TRUE(errors[0].canDefault);
+    EXPECT_EQ(ws.num("QTDE"), 3) << c.field;
+    EXPECT_EQ(ws.str("NOME"), "C         ") << c.field;
+    EXPECT_EQ(ws.num("PRECO"), 0) << c.field;
+  }
+  ws.put("QTDE", core::Value::number(99999));
+  ws.put("QTDE", core::Value::number(-9999));
+  ws.skip(0);
+  EXPECT_EQ(ws.num("QTDE"), -9999) << "the widest values that fit are stored";
+}
+
+TEST_F(WorkspaceTest, EndPositionTakesNoWrites) {
+  openLetters(OpenMode::Exclusive);
+  ws.go(99);
+  EXPECT_TRUE(ws.eof());
+  EXPECT_EQ(ws.recno(), 7);
+  ws.put("NOME", "X");
+  ws.deleteRecord();
+  EXPECT_EQ(ws.str("NOME"), std::string(10, ' '));
+  EXPECT_FALSE(ws.deleted());
+  EXPECT_EQ(ws.reccount(), 6);
+}
+
+TEST_F(WorkspaceTest, AppendAddsBlankLockedRecord) {
+  openLetters();
+  ws.go(2);
+  ASSERT_TRUE(ws.rlock());
+  ws.append();
+  EXPECT_FALSE(networkError());
+  EXPECT_EQ(ws.recno(), 7);
+  EXPECT_EQ(ws.reccount(), 7);
+  EXPECT_TRUE(ws.isLocked());
+  EXPECT_EQ(ws.str("NOME"), std::string(10, ' '));
+  ws.go(2);
+  EXPECT_FALSE(ws.isLocked()) << "append gives back the other record locks";
+  ws.go(7);
+  ASSERT_TRUE(ws.rlock()) << "a held lock answers true at once";
+  ws.put("NOME", "G");
+  ws.unlock();
+  EXPECT_FALSE(ws.isLocked());
+  ws.goBottom();
+  EXPECT_EQ(ws.str("NOME"), "G         ");
+}
+
+TEST_F(WorkspaceTest, LockRulesWithinOneStation) {
+  openLetters();
+  ws.go(3);
+  EXPECT_TRUE(ws.rlock());
+  EXPECT_TRUE(ws.rlock());
+  EXPECT_TRUE(ws.isLocked());
+  ws.go(4);
+  EXPECT_FALSE(ws.isLocked());
+  EXPECT_TRUE(ws.waitLock());
+  ws.go(3);
+  EXPECT_FALSE(ws.isLocked()) << "locking another record gave this one back";
+
+  Workspace other;  // a second station in the same process
+  other.use(path("letras.dbf"), OpenMode::Shared);
+  other.go(4);
+  EXPECT_FALSE(other.rlock());
+  other.go(3);
+  EXPECT_TRUE(other.rlock());
+  ws.unlock();
+  other.go(4);
+  EXPECT_TRUE(other.rlock());
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(WorkspaceTest, UnlockWritesThroughAndOtherStationSeesIt) {
+  openLetters();
+  Workspace other;
+  other.use(path("letras.dbf"), OpenMode::Shared);
+  other.go(2);
+  ws.go(2);
+  ASSERT_TRUE(ws.rlock());
+  ws.put("QTDE", core::Value::number(77, 5, 0));
+  ws.skip(0);
+  ws.unlock();
+  EXPECT_EQ(other.num("QTDE"), 2) << "the buffer is not re-read by itself";
+  other.skip(0);
+  EXPECT_EQ(other.num("QTDE"), 77);
+}
+
+TEST_F(WorkspaceTest, SharingConflictsAreSilent) {
+  const std::string p = makeGoods("t.dbf", {"A"});
+  Workspace first, second;
+  first.use(p, OpenMode::Shared);
+  second.use(p, OpenMode::Exclusive);
+  EXPECT_FALSE(second.used());
+  EXPECT_TRUE(networkError());
+  second.use(p, OpenMode::Shared);
+  EXPECT_TRUE(second.used());
+  EXPECT_FALSE(networkError());
+  first.close();
+  second.close();
+  first.setExclusive(true);
+  first.use(p);
+  ASSERT_TRUE(first.used());
+  second.use(p, OpenMode::Shared);
+  EXPECT_FALSE(second.used());
+  EXPECT_TRUE(networkError());
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(WorkspaceTest, OperationsWithoutTableGoToTheHook) {
+  ws.goTop();
+  ws.skip();
+  EXPECT_TRUE(ws.get("NOME").isNil());
+  ws.append();
+  ASSERT_EQ(errors.size(), 4u);
+  for (const auto& e : errors) {
+    EXPECT_EQ(e.genCode, kGenNoTable);
+    EXPECT_EQ(e.subsystem, "DBFENG");
+    EXPECT_EQ(e.subCode, 1000 + kGenNoTable);
+  }
+  EXPECT_TRUE(ws.eof());
+  EXPECT_EQ(ws.recno(), 0);
+  EXPECT_EQ(ws.fieldCount(), 0);
+}
+
+TEST_F(WorkspaceTest, MissingFileOpenFailsThroughTheHookWithRetry) {
+  retries = 1;
+  ws.use(path("nada.dbf"));
+  ASSERT_EQ(errors.size(), 2u) << "the retry tried again";
+  EXPECT_EQ(errors[0].genCode, kGenOpen);
+  EXPECT_EQ(errors[0].osCode, ENOENT);
+  EXPECT_EQ(errors[0].fileName, path("nada.dbf"));
+  EXPECT_TRUE(errors[0].canRetry);
+  EXPECT_FALSE(ws.used());
+  EXPECT_FALSE(networkError());
+}
+
+TEST_F(WorkspaceTest, SortIgnoringCaseIsStableAndKeepsVisibleRecordsOnly) {
+  ws.use(makeGoods("g.dbf", {"abd", "ABC", "zz", "abc", "ABD", "hidden"}), OpenMode::Exclusive);
+  ws.setFilter([&] { return ws.str("NOME")[0] != 'h'; }, "");
+  ws.go(3);
+  ws.sortTo(path("sorted.dbf"), {{"NOME", true, false}});
+  EXPECT_EQ(ws.recno(), 3) << "the pointer comes back";
+  Workspace out;
+  out.use(path("sorted"));
+  std::vector<std::pair<std::string, int>> rows;
+  for (; !out.eof(); out.skip()) rows.emplace_back(std::string(core::trimRight(out.str("NOME"))), out.num("QTDE"));
+  EXPECT_EQ(rows, (std::vector<std::pair<std::string, int>>{{"ABC", 2}, {"abc", 4}, {"abd", 1}, {"ABD", 5}, {"zz", 3}}));
+
+  ws.sortTo(path("sorted.dbf"), {{"NOME", false, false}});
+  out.use(path("sorted"));
+  EXPECT_EQ(core::trimRight(out.str("NOME")), "ABC") << "the target was replaced";
+
+  ws.sortTo(path("bynum.dbf"), {{"QTDE", false, true}});
+  out.use(path("bynum"));
+  EXPECT_EQ(out.num("QTDE"), 5) << "/d: descending";
+}
+
+TEST_F(WorkspaceTest, CreateTableNeverOverwrites) {
+  EXPECT_TRUE(createTable(path("n.dbf"), goodsFields()));
+  EXPECT_FALSE(createTable(path("n.dbf"), {{"X", 'C', 3, 0}}));
+  ws.use(path("n.dbf"));
+  EXPECT_EQ(ws.fieldCount(), 5);
+  EXPECT_FALSE(createTable(path("bad.dbf"), {{"X", 'N', 30, 0}}));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].genCode, kGenCreate);
+  EXPECT_FALSE(fileExists(path("bad.dbf")));
+}
+
+}  // namespace
+}  // namespace engine::testing
