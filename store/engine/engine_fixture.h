@@ -18,8 +18,8 @@ namespace engine::testing {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/estoque-engine-XXXXXX";
-    dir_ = mkdtemp(tmpl);
+    std::string tmpl = baseFolder() + "/estoque-engine-XXXXXX";
+    dir_ = mkdtemp(tmpl.data());
     setNetworkError(false);
     setErrorHook([this](const ErrorInfo& info) {
       errors.push_back(info);
@@ -35,6 +35,9 @@ class EngineTest : public ::testing::Test {
     setNetworkError(false);
     std::filesystem::remove_all(dir_);
   }
+
+  // Where the temporary folder goes; tests of many synced writes use memory-backed storage.
+  virtual std::string baseFolder() const { return "/tmp"; }
 
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
