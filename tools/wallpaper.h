@@ -1,0 +1,22 @@
+// The desktop wallpaper fundo1.jpg: a picture of our own, drawn by code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;  // width * height * 3 bytes, rows top to bottom
+};
+
+// A calm evening landscape: a sky gradient, a low sun and two rows of hills.
+Image drawWallpaper(int width = 640, int height = 480);
+
+// Writes the image as a baseline JPEG. False (with errno-style text in error) on failure.
+bool writeJpeg(const Image& image, const std::string& path, int quality, std::string& error);
+
+}  // namespace tools
