@@ -1,0 +1,122 @@
+// A station killed with SIGKILL at random moments while it writes and appends: afterwards
+// every table opens in this engine and in an independent reader, and every record released
+// (U_LOCK) before the kill holds its released value or a later one.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "core/cp850.h"
+#include "store/engine/engine_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+constexpr int kRounds = 12;
+
+class CrashTest : public EngineTest {
+ protected:
+  std::string baseFolder() const override { return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"; }
+};
+
+// Writes and appends forever, reporting "recno value" after each release.
+[[noreturn]] void writer(const std::string& table, int report, unsigned seed) {
+  setErrorHook([](const ErrorInfo&) -> ErrorAnswer { _exit(90); });
+  std::minstd_rand rng(seed);
+  Workspace ws;
+  ws.use(table, OpenMode::Shared);
+  for (long i = 1;; ++i) {
+    if (ws.reccount() == 0 || rng() % 3 == 0) {
+      ws.append();
+    } else {
+      ws.go(1 + static_cast<long>(rng() % static_cast<unsigned>(ws.reccount())));
+      ws.waitLock();
+    }
+    const long n = ws.recno();
+    ws.put("NOME", std::to_string(i));
+    ws.put("QTDE", core::Value::number(static_cast<double>(i % 100000), 5, 0));
+    ws.skip(0);
+    ws.unlock();
+    dprintf(report, "%ld %ld\n", n, i);
+  }
+}
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+std::map<long, long> readReports(int fd) {
+  std::string text;
+  char buf[65536];
+  for (ssize_t r; (r = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(r));
+  std::map<long, long> last;
+  std::istringstream in(text);
+  for (long n, v; in >> n >> v;) last[n] = std::max(last[n], v);
+  return last;
+}
+
+TEST_F(CrashTest, KilledWriterLeavesReadableTablesWithEveryReleasedRecord) {
+  std::mt19937 rng(20261215);
+  std::vector<std::pair<std::string, long>> tables;  // file and the count the engine sees
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string table = makeGoods("r" + std::to_string(round) + ".dbf", {});
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      writer(table, fds[1], rng());
+    }
+    ::close(fds[1]);
+    usleep(2000 + rng() % 40000);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " exit " << WEXITSTATUS(status);
+    std::map<long, long> released = readReports(fds[0]);
+    ::close(fds[0]);
+
+    Workspace ws;
+    ws.use(table, OpenMode::Shared);
+    ASSERT_TRUE(ws.used()) << "round " << round;
+    for (auto [n, value] : released) {
+      ws.go(n);
+      ASSERT_FALSE(ws.eof()) << "round " << round << ": record " << n << " lost";
+      EXPECT_GE(std::stol(std::string(core::trim(ws.str("NOME")))), value) << "round " << round << " record " << n;
+    }
+    tables.emplace_back(table, ws.reccount());
+  }
+  EXPECT_TRUE(errors.empty());
+
+  if (run("/usr/bin/python3 -c 'import dbfread' 2>/dev/null && echo yes") != "yes\n") return;
+  std::string py = path("count.py");
+  std::ofstream(py) << "import sys, dbfread\n"
+                       "for p in sys.argv[1:]:\n"
+                       "  t = dbfread.DBF(p, encoding='cp850')\n"
+                       "  print(len(list(t)) + len(list(t.deleted)))\n";
+  std::string command = "/usr/bin/python3 " + py;
+  for (auto& [file, count] : tables) command += " " + file;
+  std::istringstream counts(run(command + " 2>&1"));
+  // dbfread reads up to the end marker, not the header count: a record written by an append
+  // whose header update the kill prevented shows up there as one more record.
+  for (auto& [file, count] : tables) {
+    long seen = -1;
+    counts >> seen;
+    EXPECT_TRUE(seen == count || seen == count + 1) << file << ": engine " << count << ", dbfread " << seen;
+  }
+}
+
+}  // namespace
+}  // namespace engine::testing
