@@ -1,0 +1,93 @@
+// Test fixture: a temporary shop folder with the ten empty tables of the catalogue, made the
+// working folder for the test (tables are addressed relative to it), and an error hook that
+// records every failure and answers Default.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/cp850.h"
+#include "store/catalogue.h"
+#include "store/engine/error_hook.h"
+#include "store/engine/workspace.h"
+
+namespace store::testing {
+
+// The first character field of a table: NOME where there is one.
+inline std::string firstCharacterField(int area) {
+  for (const engine::FieldSpec& f : tableDef(area).fields)
+    if (f.type == 'C') return f.name;
+  return {};
+}
+
+// Every record of the file in physical order, deleted ones marked with a leading '*'.
+inline std::vector<std::string> fileContents(int area) {
+  engine::Workspace ws;
+  ws.use(hostPath(tableDef(area).path), engine::OpenMode::Shared);
+  std::vector<std::string> out;
+  const std::string field = firstCharacterField(area);
+  for (long r = 1; r <= ws.reccount(); ++r) {
+    ws.go(r);
+    std::string v(core::trimRight(ws.str(field)));
+    out.push_back(ws.deleted() ? "*" + v : v);
+  }
+  return out;
+}
+
+class ShopFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    // Memory-backed when possible: every released record is synced.
+    const std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string tmpl = base + "/estoque-store-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    std::filesystem::current_path(dir_);
+    engine::setNetworkError(false);
+    engine::setErrorHook([this](const engine::ErrorInfo& info) {
+      errors.push_back(info);
+      return engine::ErrorAnswer::Default;
+    });
+    if (createTables()) {
+      std::filesystem::create_directories("dados");
+      std::filesystem::create_directories("config");
+      for (const TableDef& t : catalogue()) ASSERT_TRUE(engine::createTable(hostPath(t.path), t.fields));
+    }
+  }
+  void TearDown() override {
+    engine::setErrorHook({});
+    engine::setNetworkError(false);
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  virtual bool createTables() const { return true; }
+
+  // Appends records with NOME (or the first character field) set to each text; a leading '*'
+  // makes the record deleted.
+  void addRecords(int area, const std::vector<std::string>& texts) {
+    engine::Workspace ws;
+    ws.use(hostPath(tableDef(area).path), engine::OpenMode::Exclusive);
+    ASSERT_TRUE(ws.used());
+    const std::string field = firstCharacterField(area);
+    for (const std::string& t : texts) {
+      ws.append();
+      const bool deleted = !t.empty() && t[0] == '*';
+      ws.put(field, deleted ? t.substr(1) : t);
+      if (deleted) ws.deleteRecord();
+    }
+    ws.close();
+  }
+
+  std::vector<engine::ErrorInfo> errors;
+  std::string dir_;
+  std::filesystem::path previous_;
+};
+
+}  // namespace store::testing
