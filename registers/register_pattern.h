@@ -14,6 +14,7 @@
 
 #include "core/value.h"
 #include "registers/name_search.h"
+#include "toolkit/table_browse.h"
 
 namespace toolkit {
 class GetField;
@@ -21,12 +22,11 @@ class GetField;
 
 namespace registers {
 
-// Key-callback answers of the table browse grid.
-inline constexpr int kClose = 0;
-inline constexpr int kContinue = 1;
-inline constexpr int kRefresh = 2;
-// Callback mode of a key the grid does not handle itself.
-inline constexpr int kKeyException = 4;
+// Key-callback answers and the key-exception mode of the table browse grid.
+inline constexpr int kClose = toolkit::kBrowseClose;
+inline constexpr int kContinue = toolkit::kBrowseContinue;
+inline constexpr int kRefresh = toolkit::kBrowseRefresh;
+inline constexpr int kKeyException = toolkit::kBrowseException;
 
 // Edit buffers of an open form: "T" + field name -> value, with the field's type and width.
 using Buffers = std::map<std::string, core::Value>;
@@ -105,17 +105,20 @@ void runRegister(const RegisterDescription& description);
 // The key callback of the open register.
 int registerKey(RegisterSession& session, int mode, int column);
 
-// The new-record step (F1) of a register or code table. Takes the table's append lock across
-// the code computation and the append, so two stations adding at once never compute the same
+// The new-record step (F1) of a register: a blank record appended and made current, its
+// CODIGO given by NCODIGO and written. The table's append lock is held from the code
+// computation until the code is written, so two stations adding at once never get the same
 // code. Answers false, with nothing shown and the previous record untouched, when the append
 // was refused (another station's lock on the table) or did not land on a new record.
-bool appendRecord(const std::function<void()>& underAppendLock = {});
+bool appendWithCode(long& code);
+// The same for the code tables, which have no code.
+bool appendBlank();
 
 // Code for a record about to be appended to the current area's table: from the file's record
 // count (deleted records included) plus one upwards, the first code no record without the
 // delete flag bears. The search filter does not narrow the scan; the record pointer is left
 // at the end position. Callers that append take the table's append lock around this call and
-// the append (appendRecord does), so two stations never compute the same code.
+// the append (appendWithCode does), so two stations never compute the same code.
 long NCODIGO();
 
 // The numeric value of text written with leading zeros in `width` positions ("123" in 8 gives

@@ -1,0 +1,237 @@
+#include "registers/register_pattern.h"
+
+#include <set>
+
+#include "core/call_trace.h"
+#include "core/cp850.h"
+#include "registers/field_list.h"
+#include "store/datainit.h"
+#include "store/engine/error_hook.h"
+#include "store/engine/workspace.h"
+#include "store/locks.h"
+#include "toolkit/centra.h"
+#include "toolkit/menus.h"
+#include "toolkit/message_boxes.h"
+#include "toolkit/screen.h"
+#include "toolkit/table_browse.h"
+#include "toolkit/terminal/keys.h"
+#include "toolkit/terminal/terminal.h"
+#include "toolkit/windows.h"
+
+using namespace core::literals;
+
+namespace registers {
+
+namespace {
+
+constexpr std::string_view kRegisterColor = "n/w*";
+constexpr std::string_view kFormColor = "n/w*,n/g,,,n/w";
+
+engine::Workspace& w() { return engine::db(); }
+
+// Restores the previous open register when a host routine ends, however it ends.
+class SessionScope {
+ public:
+  explicit SessionScope(RegisterSession& s) : previous_(registersState().session) { registersState().session = &s; }
+  ~SessionScope() { registersState().session = previous_; }
+  SessionScope(const SessionScope&) = delete;
+  SessionScope& operator=(const SessionScope&) = delete;
+
+ private:
+  RegisterSession* previous_;
+};
+
+int search(RegisterSession& session, int key) {
+  session.search.addKey(key);
+  session.search.applyFilter();
+  toolkit::SETCOLOR(kRegisterColor);
+  session.search.show();
+  // The grid re-reads under the new filter, then takes the null key as a key exception that
+  // closes it; the host reopens it at once.
+  terminal::term().stuffKeyboard({terminal::kNoKey});
+  return kRefresh;
+}
+
+int newRecord(RegisterSession& session) {
+  const RegisterDescription& d = *session.description;
+  if (!appendWithCode(session.code)) return kRefresh;
+  if (!d.form()) store::NET_DEL();
+  return kRefresh;
+}
+
+int deleteRecord() {
+  std::string name(core::trim(w().str("NOME")));
+  if (toolkit::MSGBOX2("Deseja realmente excluir " + name + " ?") == 1) store::NET_DEL();
+  return kRefresh;
+}
+
+int printMenu(const RegisterDescription& d) {
+  toolkit::DownMenu menu = toolkit::NEWDOWNMENU();  // MENUX
+  for (const PrintItem& item : d.printItems) {
+    toolkit::Action action = item.routine ? toolkit::Action(item.routine) : toolkit::Action([] {});
+    toolkit::ADDDOWNITEM(menu, item.text, item.message, action);
+  }
+  toolkit::DOWNMENU(menu, 1, 5, 5);
+  return kContinue;
+}
+
+int dispatch(RegisterSession& session, int key) {
+  const RegisterDescription& d = *session.description;
+  if (key == terminal::kF5 && d.quickMovement) return d.quickMovement();
+  if ((key >= 32 && key <= 122) || key == terminal::kBackspace) return search(session, key);
+  switch (key) {
+    case terminal::kF1: return newRecord(session);
+    case terminal::kF2: d.form(); return kContinue;
+    case terminal::kF3: return deleteRecord();
+    case terminal::kF4: return printMenu(d);
+    default: return kClose;
+  }
+}
+
+}  // namespace
+
+RegistersState& registersState() {
+  static RegistersState state;
+  return state;
+}
+
+void runRegister(const RegisterDescription& d) {
+  RegisterSession session;
+  session.description = &d;
+  SessionScope scope(session);
+  w().select(d.area);
+  toolkit::EnvRecord env = toolkit::WIN(1, 0, 21, 78);
+  toolkit::SETCOLOR(kRegisterColor);
+  toolkit::CENTRA(20, d.helpLine);
+  toolkit::TableBrowseOptions options;
+  options.columns = d.columns;
+  options.headings = d.headings;
+  options.callback = [&session](int mode, int column) { return registerKey(session, mode, column); };
+  for (;;) {
+    toolkit::SETCOLOR(kRegisterColor);
+    // Reopened at once on the same record and the same row after every key but Esc.
+    options.startRow = toolkit::tableBrowse(2, 1, 15, 77, options).rowPos;
+    if (terminal::term().lastKey() == terminal::kEsc) break;
+  }
+  w().select(d.area);
+  store::setRestingFilter();
+  toolkit::RSTENV(env);
+}
+
+int registerKey(RegisterSession& session, int mode, int /*column*/) {
+  if (mode != kKeyException) return kContinue;
+  int answer = dispatch(session, terminal::term().lastKey());
+  if (answer == kContinue) toolkit::SETCOLOR(kRegisterColor);
+  return answer;
+}
+
+bool runForm(const FormDescription& form) {
+  toolkit::EnvRecord env = toolkit::WIN(form.top, form.left, form.bottom, form.right, form.title);
+  Buffers buffers;
+  for (const auto& [field, buffer] : form.copies) buffers[buffer] = w().get(field);
+  toolkit::SETCURSOR(1);
+  toolkit::SETCOLOR(kFormColor);
+  FieldList list;
+  for (const FormField& f : form.fields) {
+    list.say(f.labelRow, f.labelCol, f.label);
+    if (f.shownOnly) {
+      list.say(f.row, f.col, buffers[f.buffer].natural());
+      continue;
+    }
+    toolkit::GetField::Check when, valid;
+    if (f.when) when = [&buffers, &f](toolkit::GetField& g) { return f.when(g, buffers); };
+    if (f.valid) valid = [&buffers, &f](toolkit::GetField& g) { return f.valid(g, buffers); };
+    list.get(f.row, f.col, toolkit::Binding::ofValue(buffers[f.buffer], f.buffer), f.picture, when, valid);
+  }
+  if (form.decorate) form.decorate(buffers);
+  list.addFrames();
+  list.read();
+  if (FieldList::escaped()) {
+    toolkit::RSTENV(env);
+    return false;
+  }
+  toolkit::SETCURSOR(0);
+  // An empty view has no record to write to: the form then stores nothing.
+  if (toolkit::MSGBOX2("Confirma dados ?") != 1 || w().eof()) {
+    toolkit::RSTENV(env);
+    return false;
+  }
+  store::R_LOCK();
+  if (w().str("NOME") != buffers["TNOME"].str()) w().put("NOME", buffers["TNOME"]);
+  if (w().num("CODIGO") != buffers["TCODIGO"].num()) w().put("CODIGO", buffers["TCODIGO"]);
+  for (const WriteStep& step : form.writes) {
+    const core::Value& value = buffers[step.buffer];
+    w().put(step.field, step.convert ? step.convert(value) : value);
+  }
+  toolkit::RSTENV(env);
+  store::U_LOCK();
+  return true;
+}
+
+// Mend: NCODIGO takes no lock of its own, so two stations adding at once would compute the
+// same code from the same record count (or, after a compaction, the same free code). The append
+// lock is held from the code computation until the code is written, and an append that did not
+// land on a fresh record stops the new-record steps before they touch the record that was current.
+namespace {
+
+bool appendUnderLock(const std::function<void()>& before, const std::function<void()>& after) {
+  w().lockAppend();
+  if (before) before();
+  long countBefore = w().reccount();
+  w().append();
+  bool appended = !engine::networkError() && !w().eof() && w().recno() > countBefore;
+  if (appended && after) after();
+  w().unlockAppend();
+  return appended;
+}
+
+}  // namespace
+
+bool appendWithCode(long& code) {
+  return appendUnderLock([&code] { code = NCODIGO(); },
+                         [&code] {
+                           store::R_LOCK();
+                           w().put("CODIGO", core::Value::number(static_cast<double>(code)));
+                           store::U_LOCK();
+                         });
+}
+
+bool appendBlank() { return appendUnderLock({}, {}); }
+
+long NCODIGO() {
+  ROUTINE("NCODIGO");
+  long last = w().reccount();
+  long candidate = last + 1;
+  // One pass collects the codes at or above the first candidate that records without the
+  // delete flag bear; the first free one from the candidate upwards is the answer.
+  std::set<long> taken;
+  for (long r = 1; r <= last; ++r) {
+    w().go(r);
+    if (w().deleted()) continue;
+    auto code = static_cast<long>(w().num("CODIGO"));
+    if (code >= candidate) taken.insert(code);
+  }
+  w().go(last + 1);
+  while (taken.count(candidate)) ++candidate;
+  return candidate;
+}
+
+std::string zeroFilled(std::string_view text, std::size_t width) {
+  // The numeric value of the text: leading blanks skipped, digits up to the first other one.
+  std::string digits;
+  std::size_t i = text.find_first_not_of(' ');
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) digits.push_back(text[i]);
+  std::size_t first = digits.find_first_not_of('0');
+  digits = first == std::string::npos ? "" : digits.substr(first);
+  if (digits.size() >= width) return digits.substr(digits.size() - width);
+  return std::string(width - digits.size(), '0') + digits;
+}
+
+bool POEZERO(toolkit::GetField& field) {
+  ROUTINE("POEZERO");
+  std::string text = field.varGet().str();
+  field.varPut(core::Value(zeroFilled(text, text.empty() ? 8 : text.size())));
+  return true;
+}
+
+}  // namespace registers
