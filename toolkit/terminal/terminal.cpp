@@ -380,6 +380,11 @@ void Terminal::runRepaints() {
 Cell Terminal::cellAt(int row, int col) const { return m_->cellAt(row, col); }
 int Terminal::windowAt(int row, int col) const { return m_->windowAt(row, col); }
 
+Cell Terminal::windowCell(int window, int row, int col) const {
+  if (window < 0 || window >= windowCount() || !m_->windows[window].rect.contains(row, col)) return Cell{};
+  return m_->windows[window].at(row, col);
+}
+
 // ---- Input ------------------------------------------------------------------------------
 
 void Terminal::presentIfDirty(bool waiting) {

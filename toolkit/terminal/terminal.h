@@ -135,7 +135,8 @@ class Terminal {
 
   // The composed screen: the topmost window's cell at each position.
   Cell cellAt(int row, int col) const;
-  int windowAt(int row, int col) const;
+  int windowAt(int row, int col) const;   // -1 outside the grid
+  Cell windowCell(int window, int row, int col) const;  // a window's own cell, covered or not
 
   // Keyboard. readKey(): the next pending key or 0 at once; readKey(seconds): waits up to
   // that long on the clock (0: until a key comes). Taking a key makes it the last key.

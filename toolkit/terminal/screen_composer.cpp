@@ -1,0 +1,155 @@
+#include "toolkit/terminal/screen_composer.h"
+
+#include <algorithm>
+
+#include "core/cp850.h"
+#include "toolkit/terminal/wallpaper.h"
+
+namespace terminal {
+
+namespace {
+
+struct Lines {
+  char32_t topLeft, horizontal, topRight, vertical, bottomRight, bottomLeft;
+};
+constexpr Lines kSingle{U'┌', U'─', U'┐', U'│', U'┘', U'└'};
+constexpr Lines kDouble{U'╔', U'═', U'╗', U'║', U'╝', U'╚'};
+constexpr char32_t kUpperHalf = U'▀';
+constexpr char32_t kShade = U'░';
+
+char32_t glyph(std::uint8_t ch) { return ch == 0 ? U' ' : core::cp850ToUnicode(ch); }
+
+std::uint8_t swapNibbles(std::uint8_t a) { return static_cast<std::uint8_t>((a << 4) | (a >> 4)); }
+
+char32_t lineAt(const Rect& r, int row, int col, const Lines& s) {
+  const bool top = row == r.top, bottom = row == r.bottom, left = col == r.left, right = col == r.right;
+  if (top && left) return s.topLeft;
+  if (top && right) return s.topRight;
+  if (bottom && left) return s.bottomLeft;
+  if (bottom && right) return s.bottomRight;
+  return top || bottom ? s.horizontal : s.vertical;
+}
+
+}  // namespace
+
+struct ScreenComposer::Layers {
+  int rows, cols;
+  std::vector<ShownCell> cells;
+  std::vector<int> layer;     // window whose client cell or frame shows
+  std::vector<bool> isFrame;  // the cell shows that window's frame
+  bool inGrid(int r, int c) const { return r >= 0 && r < rows && c >= 0 && c < cols; }
+  int index(int r, int c) const { return r * cols + c; }
+};
+
+std::vector<ShownCell> ScreenComposer::compose(const Terminal& t) {
+  Layers l{t.rows(), t.cols(), {}, {}, {}};
+  const std::size_t n = static_cast<std::size_t>(l.rows) * l.cols;
+  l.cells.resize(n);
+  l.layer.resize(n);
+  l.isFrame.assign(n, false);
+  for (int r = 0; r < l.rows; ++r)
+    for (int c = 0; c < l.cols; ++c) {
+      const Cell cell = t.cellAt(r, c);
+      l.cells[l.index(r, c)] = ShownCell{glyph(cell.ch), cell.attr};
+      l.layer[l.index(r, c)] = t.windowAt(r, c);
+    }
+  for (int w = 1; w <= t.topWindow(); ++w) drawFrame(t, w, l);
+  for (int w = 0; w <= t.topWindow(); ++w)
+    for (const Decoration& d : t.decorations(w)) drawDecoration(w, d, l);
+  return std::move(l.cells);
+}
+
+// The frame goes round the client area, over lower windows only.
+void ScreenComposer::drawFrame(const Terminal& t, int window, Layers& l) const {
+  const Rect client = t.windowRect(window);
+  const Rect frame{client.top - 1, client.left - 1, client.bottom + 1, client.right + 1};
+  const std::uint8_t attr = t.windowCell(window, client.top, client.left).attr;
+  const Lines& style = window == t.topWindow() ? kDouble : kSingle;
+  for (int r = frame.top; r <= frame.bottom; ++r)
+    for (int c = frame.left; c <= frame.right; ++c) {
+      if (client.contains(r, c) || !l.inGrid(r, c)) continue;
+      const int i = l.index(r, c);
+      if (l.layer[i] >= window) continue;
+      l.cells[i] = ShownCell{lineAt(frame, r, c, style), attr};
+      l.layer[i] = window;
+      l.isFrame[i] = true;
+    }
+  drawCaption(t, window, frame, l);
+}
+
+// Centred in the top side, or in the bottom side when the top one is off the screen.
+void ScreenComposer::drawCaption(const Terminal& t, int window, const Rect& frame, Layers& l) const {
+  const std::string caption = t.windowCaption(window);
+  const int room = frame.right - frame.left - 1;
+  if (caption.empty() || room < 3) return;
+  const std::string text = " " + caption.substr(0, room - 2) + " ";
+  const int row = frame.top >= 0 ? frame.top : frame.bottom;
+  if (row < 0 || row >= l.rows) return;
+  const int start = frame.left + 1 + (room - static_cast<int>(text.size())) / 2;
+  for (int k = 0; k < static_cast<int>(text.size()); ++k) {
+    const int c = start + k;
+    if (!l.inGrid(row, c) || l.layer[l.index(row, c)] != window) continue;
+    ShownCell& cell = l.cells[l.index(row, c)];
+    const auto ch = static_cast<std::uint8_t>(text[k]);
+    cell.ch = glyph(ch);
+    if (window == t.topWindow()) cell.attr = swapNibbles(cell.attr);
+  }
+}
+
+void ScreenComposer::drawDecoration(int window, const Decoration& d, Layers& l) {
+  const Rect& r = d.rect;
+  const bool oneRow = r.top == r.bottom;
+  const std::vector<std::uint8_t>* pic = d.kind == DecorationKind::Image ? picture(d) : nullptr;
+  if (!oneRow && (d.kind == DecorationKind::RaisedBox || d.kind == DecorationKind::RecessedBox)) {
+    drawBoxLines(r, window, l);
+    return;
+  }
+  const int width = r.right - r.left + 1;
+  for (int row = std::max(r.top, 0); row <= std::min(r.bottom, l.rows - 1); ++row)
+    for (int col = std::max(r.left, 0); col <= std::min(r.right, l.cols - 1); ++col) {
+      const int i = l.index(row, col);
+      if (l.layer[i] != window || l.isFrame[i]) continue;
+      ShownCell& cell = l.cells[i];
+      switch (d.kind) {
+        case DecorationKind::FieldBox: cell.underline = true; break;
+        case DecorationKind::RecessedBox: cell.reverse = true; break;
+        case DecorationKind::RaisedBox: break;
+        case DecorationKind::Image:
+          if (cell.ch != U' ') break;  // text written over the picture stays readable
+          if (pic && !pic->empty()) {
+            cell.ch = kUpperHalf;
+            cell.attr = (*pic)[(row - r.top) * width + (col - r.left)];
+          } else {
+            cell.ch = kShade;
+          }
+          break;
+      }
+    }
+}
+
+// A frame over several rows shows as lines where its border crosses blank cells.
+void ScreenComposer::drawBoxLines(const Rect& r, int window, Layers& l) const {
+  for (int row = r.top; row <= r.bottom; ++row)
+    for (int col = r.left; col <= r.right; ++col) {
+      const bool border = row == r.top || row == r.bottom || col == r.left || col == r.right;
+      if (!border || !l.inGrid(row, col)) continue;
+      const int i = l.index(row, col);
+      if (l.layer[i] != window || l.isFrame[i] || l.cells[i].ch != U' ') continue;
+      l.cells[i].ch = lineAt(r, row, col, kSingle);
+    }
+}
+
+const std::vector<std::uint8_t>* ScreenComposer::picture(const Decoration& d) {
+  const int rows = d.rect.bottom - d.rect.top + 1, cols = d.rect.right - d.rect.left + 1;
+  if (rows <= 0 || cols <= 0) return nullptr;
+  auto key = std::make_tuple(d.imageFile, rows, cols);
+  auto it = pictures_.find(key);
+  if (it == pictures_.end()) {
+    std::optional<Image> image = loadJpeg(d.imageFile);
+    std::vector<std::uint8_t> cells = image ? halfBlockCells(*image, rows, cols, colors_) : std::vector<std::uint8_t>{};
+    it = pictures_.emplace(std::move(key), std::move(cells)).first;
+  }
+  return &it->second;
+}
+
+}  // namespace terminal
