@@ -63,10 +63,14 @@ void draw(const Button& b, State state, bool raised, int colorSet) {
   const int s = firstChar == std::string::npos ? 0 : static_cast<int>(firstChar);
   const int e = s + static_cast<int>(b.caption.size()) + 2;
   const terminal::Rect frame{b.row, b.col + 1, b.row, b.col + b.width - 1};
+  auto& t = terminal::term();
   if (raised) {
     ADDOBJ(LASTWINDOW(), [frame](int window) { terminal::term().drawRaisedBox(window, frame); });
+    t.drawRaisedBox(LASTWINDOW(), frame);  // covers a focus frame drawn before
   } else {
-    terminal::term().drawRecessedBox(LASTWINDOW(), frame);
+    // Pending repaints (a window just opened) run first, or they would wipe this frame at once.
+    t.keyPending();
+    t.drawRecessedBox(LASTWINDOW(), frame);
   }
   writeIn(b.row, b.col + 1, " " + text + " ", b.enabled ? c.text : c.textDisabled);
   if (hot != std::string::npos)
