@@ -30,6 +30,7 @@ bool decode(std::FILE* file, Image& image) {
   ErrorManager err;
   info.err = jpeg_std_error(&err.base);
   err.base.error_exit = onJpegError;
+  err.base.output_message = [](j_common_ptr) {};  // warnings would write over the screen
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&info);
     return false;

@@ -1,0 +1,82 @@
+#include "toolkit/terminal/screen_composer.h"
+
+#include <gtest/gtest.h>
+
+#include "toolkit/terminal/headless_terminal.h"
+
+namespace terminal {
+namespace {
+
+class ScreenComposerTest : public ::testing::Test {
+ protected:
+  ScreenComposerTest() {
+    t.setGridSize(25, 85);
+    t.setBlink(false);
+  }
+  // The shown row as UTF-8, from column col, len cells.
+  std::string shown(int row, int col, int len) {
+    auto cells = composer.compose(t);
+    std::u32string s;
+    for (int c = col; c < col + len; ++c) s.push_back(cells[row * 85 + c].ch);
+    std::string out;
+    for (char32_t ch : s) {
+      if (ch < 0x80) out.push_back(static_cast<char>(ch));
+      else if (ch < 0x800) { out.push_back(static_cast<char>(0xC0 | (ch >> 6))); out.push_back(static_cast<char>(0x80 | (ch & 0x3F))); }
+      else { out.push_back(static_cast<char>(0xE0 | (ch >> 12))); out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F))); out.push_back(static_cast<char>(0x80 | (ch & 0x3F))); }
+    }
+    return out;
+  }
+  ShownCell at(int row, int col) { return composer.compose(t)[row * 85 + col]; }
+
+  HeadlessTerminal t;
+  ScreenComposer composer;
+};
+
+TEST_F(ScreenComposerTest, ChildWindowsShowFramedWithTheirCaptionsAndTheTopOneDouble) {
+  t.setColor("n/w*");
+  t.openWindow("Lower", Rect{3, 10, 6, 30});
+  t.openWindow("Top", Rect{5, 20, 8, 40});
+  EXPECT_EQ(shown(2, 9, 23), "┌─────── Lower ───────┐");
+  EXPECT_EQ(shown(4, 19, 23), "╔════════ Top ════════╗");  // over the lower window's cells
+  EXPECT_EQ(shown(7, 9, 12), "└─────────║ ");  // the lower frame runs under the top window
+  EXPECT_EQ(at(4, 29).attr, 0x0F);              // the top caption stands out
+  EXPECT_EQ(at(2, 17).attr, 0xF0);
+}
+
+TEST_F(ScreenComposerTest, CaptionMovesToTheBottomSideWhenTheTopOneIsOffScreen) {
+  t.openWindow("Saida", Rect{0, 0, 22, 78});
+  EXPECT_EQ(shown(23, 35, 9), "═ Saida ═");
+}
+
+TEST_F(ScreenComposerTest, DecorationsInTextForm) {
+  t.setColor("W+/W");
+  t.clear();
+  t.writeAt(5, 2, "texto", t.attr());
+  t.drawImage(0, Rect{2, 0, 22, 85}, "/nonexistent/fundo1.jpg", false);
+  t.setColor("n/w*");
+  const int w = t.openWindow("", Rect{10, 10, 14, 40});
+  t.writeAt(11, 12, "abc", 0xF0);
+  t.drawFieldBox(w, 11, 12, 5);
+  t.drawFieldBox(0, 3, 3, 2);
+  t.drawRecessedBox(w, Rect{13, 12, 13, 14});
+  t.drawRaisedBox(w, Rect{12, 20, 14, 30});
+
+  EXPECT_EQ(shown(5, 0, 8), "░░texto░");  // the picture's stand-in leaves text alone
+  EXPECT_EQ(shown(12, 10, 2), "  ");      // and never shows through a window
+  EXPECT_TRUE(at(11, 16).underline);
+  EXPECT_FALSE(at(11, 17).underline);
+  EXPECT_TRUE(at(3, 4).underline);
+  EXPECT_TRUE(at(13, 12).reverse);
+  EXPECT_FALSE(at(12, 12).reverse);
+  EXPECT_EQ(shown(12, 20, 11), "┌─────────┐");
+  EXPECT_EQ(shown(13, 20, 1), "│");
+
+  // A repaint drops them all.
+  t.repaintAll();
+  t.keyPending();
+  EXPECT_FALSE(at(11, 16).underline);
+  EXPECT_EQ(shown(5, 0, 2), "  ");
+}
+
+}  // namespace
+}  // namespace terminal
