@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "toolkit/events.h"
+#include "toolkit/form_reader.h"
 #include "toolkit/screen.h"
 #include "toolkit/terminal/terminal.h"
 
@@ -143,6 +144,7 @@ void DESKTOP(std::optional<std::string_view> title, std::optional<std::string_vi
   t.setColor("W+/W");
   t.clear();
   t.setCursor(0, 0);
+  KTGETMOVTO(std::nullopt);  // no form field is pending across the switch to the desktop
   const std::string blanks(s.width, ' ');
   writeRow(0, centred(caption, s.width), captionColor);
   writeRow(s.height - 1, blanks, captionColor);

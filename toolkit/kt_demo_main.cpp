@@ -1,0 +1,92 @@
+// kt_demo: the screen toolkit on a real terminal, to try by hand. A menu bar with pull-downs
+// (one with a cascading sub-menu), message boxes and a row of push buttons; Alt-C and Esc on
+// the bar ask to leave.
+#include <string>
+
+#include "core/cp850.h"
+#include "toolkit/buttons.h"
+#include "toolkit/events.h"
+#include "toolkit/menus.h"
+#include "toolkit/message_boxes.h"
+#include "toolkit/screen.h"
+#include "toolkit/terminal/curses_terminal.h"
+#include "toolkit/terminal/keys.h"
+#include "toolkit/windows.h"
+
+using namespace core::literals;
+using namespace toolkit;
+
+namespace {
+
+void showAnswer() {
+  const int answer = MSGBOX2("Gostou da demonstração ?"_cp);
+  DWNMSG(answer == 1 ? "Resposta: Sim" : "Resposta: Não"_cp);
+}
+
+void waitBox() {
+  const EnvRecord env = MSGBOX(std::vector<std::string>{"Trabalhando...", "(dois segundos)"});
+  NINKEY(2.0);
+  RSTENV(env);
+}
+
+void buttonRow() {
+  const EnvRecord env = WIN(6, 10, 14, 70, "Botões"_cp);
+  SETPOS(8, 14);
+  KTDEVOUT("Escolha um botão (Tab, setas, letra ou mouse):"_cp, "N*/W");
+  ButtonSet set = NEWBUTTON();
+  ADDBUTTON(set, 11, 12, 14, "&Primeiro", "O primeiro botão"_cp);
+  ADDBUTTON(set, 11, 27, 14, "&Segundo", "O segundo botão (desabilitado)"_cp, false, nullptr, false);
+  ADDBUTTON(set, 11, 42, 14, "&Terceiro", "O terceiro botão"_cp);
+  ADDBUTTON(set, 11, 57, 12, "&Voltar", "Fecha a janela", true);
+  const int pressed = PROCBUTTON(set, 1);
+  RSTENV(env);
+  DWNMSG(std::string("Botão pressionado: "_cp) + std::to_string(pressed));
+}
+
+BarMenu buildMenus() {
+  DownMenu sub = NEWDOWNMENU();
+  ADDDOWNITEM(sub, "Item &1", "Primeiro item do sub-menu");
+  ADDDOWNITEM(sub, "Item &2", "Segundo item do sub-menu");
+
+  DownMenu boxes = NEWDOWNMENU();
+  ADDDOWNITEM(boxes, "&Aviso", "Caixa com um botão", Action([] { MSGBOX1("Isto é um aviso."_cp); }));
+  ADDDOWNITEM(boxes, "&Pergunta", "Caixa com dois botões"_cp, Action(showAnswer));
+  ADDDOWNITEM(boxes, "A&guarde", "Caixa de espera", Action(waitBox));
+  ADDDOWNSEP(boxes);
+  ADDDOWNITEM(boxes, "&Sub-menu", "Abre um sub-menu", sub);
+  ADDDOWNITEM(boxes, "&Desabilitado", "Item que não roda"_cp);
+  SETDOWNITEM(boxes, 6, false);
+
+  DownMenu leave = NEWDOWNMENU();
+  ADDDOWNITEM(leave, "Sai&r", "Abandona o programa", Action([] {
+                if (MSGBOX2("Deseja realmente sair do programa ?") == 1) QEXIT(false);
+              }));
+
+  BarMenu bar = NEWBARMENU();
+  ADDBARITEM(bar, "&Caixas", "Caixas de mensagem e sub-menu", boxes);
+  ADDBARITEM(bar, "&Botões"_cp, "Uma fileira de botões"_cp, Action(buttonRow));
+  ADDBARITEM(bar, "&Sair", "Sai da demonstração"_cp, leave);
+  return bar;
+}
+
+void askToLeave(const std::string&, int, const std::string&) {
+  removeKeyHandler(terminal::kAltC);
+  KTEXIT();
+  setKeyHandler(terminal::kAltC, askToLeave);
+}
+
+}  // namespace
+
+int main() {
+  terminal::CursesTerminal screen;
+  terminal::setTerminal(&screen);
+  DESKTOP("Demonstração do toolkit"_cp, {}, {}, {}, "Times News Roman");
+  SETCOLOR("n/w*");
+  setKeyHandler(terminal::kAltC, askToLeave);
+  const BarMenu bar = buildMenus();
+  SETCURSOR(0);
+  for (;;) {
+    BARMENU(bar);
+    if (screen.lastKey() == terminal::kEsc && MSGBOX2("Deseja realmente sair do programa ?") == 1) QEXIT(false);
+  }
+}
