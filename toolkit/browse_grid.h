@@ -154,51 +154,56 @@ class BrowseGrid {
 
  private:
   struct Row {
-    long recno = 0;  // 0: blank row
-    bool atEnd = false;
+    long recno = 0;     // 0: blank row
+    bool atEnd = false; // the end position (a skip routine may show it, as an append row)
     std::vector<std::string> cells;  // formatted values, one per column
     bool dirty = true;
     bool reread = false;
   };
   struct ColumnLayout {
-    int column = 0;  // 0-based index
+    int column = 0;  // 0-based
     int x = 0;       // screen column
     int width = 0;
   };
 
+  bool hasHeadings() const;
+  bool hasFootings() const;
+  int dataTop() const;
   void select() const;
   void clearHits();
   void ensurePositioned();
+  Row readRow();
+  bool sameRecord(const Row& row) const;
+  void goRow(const Row& row) const;
+  void settleOnVisible();
   void position();
-  bool currentIsVisible();
-  void readCells(Row& row);
-  std::string cellText(int column, const core::Value& value) const;
-  void layout();
-  int columnWidth(int column);
-  int scrollFits(int first) const;
+  void ensureLayout();
+  int measure(int column) const;
+  std::vector<ColumnLayout> placeFrom(int first) const;
   void scrollToShow(int column);
-  void moveRow(long delta, bool pageMove);
-  void stepTo(int row);
+  void relayout();
+  int layoutIndexOf(int column) const;
+  void moveRows(long delta);
   void scrollRows(int lines);
   void markAllDirty();
+  std::string lineOf(const std::vector<std::string>& texts, std::string_view gap) const;
+  std::vector<std::string> rowTexts(const Row& row) const;
   void drawHeadings();
   void drawRow(int index);
-  void drawCell(int index, int layoutIndex, std::uint8_t attr);
-  std::string lineOf(const std::vector<std::string>& texts, bool separators, bool blankGaps) const;
-  int layoutIndexOf(int column) const;
+  void drawCurrentCell(std::uint8_t attr);
 
   int top_, left_, bottom_, right_;
   int area_;
   std::vector<GridColumn> columns_;
-  std::vector<int> widths_;      // resolved widths, per column
-  std::vector<bool> numeric_;    // right-aligned columns
+  std::vector<int> widths_;     // resolved widths, 0 until measured
+  std::vector<bool> numeric_;   // right-aligned columns (their last value was a number)
   std::vector<ColumnLayout> shown_;
   std::string headSep_, colSep_, footSep_;
   std::uint8_t stdAttr_ = 0x07, hiAttr_ = 0x70;
   GridSource source_;
 
   std::vector<Row> rows_;
-  int cur_ = 0;          // current data row, 0-based
+  int cur_ = 0;  // current data row, 0-based
   int colPos_ = 1;
   int leftVisible_ = 1;
   int freeze_ = 0;
@@ -206,7 +211,6 @@ class BrowseGrid {
   bool needPosition_ = true;
   bool needLayout_ = true;
   bool headingsDirty_ = true;
-  bool measured_ = false;
 };
 
 }  // namespace toolkit
