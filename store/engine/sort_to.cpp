@@ -1,6 +1,6 @@
 // Sorting a table into a new file. Only the keys and record numbers of the visible records are
-// held in memory; the records themselves are read again from the file in key order, so
-// memory grows with the key width, not the record width.
+// held in memory while sorting; the output is then assembled in chunks of a fixed size, each
+// filled by one sequential pass over the file, so memory never grows with the record width.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -13,6 +13,9 @@
 
 namespace engine {
 namespace {
+
+constexpr std::size_t kChunkBytes = 16 << 20;
+constexpr std::uint32_t kNotSorted = 0xFFFFFFFF;
 
 struct KeyPart {
   const FieldLayout* field;
@@ -76,17 +79,35 @@ void Workspace::sortTo(const std::string& target, const std::vector<SortKey>& ke
   });
   keyBytes = {};
 
+  // Output position of every record number (kNotSorted for hidden ones).
+  const long last = recnos.empty() ? 0 : static_cast<long>(*std::max_element(recnos.begin(), recnos.end()));
+  std::vector<std::uint32_t> outPos(static_cast<std::size_t>(last) + 1, kNotSorted);
+  for (std::size_t i = 0; i < order.size(); ++i) outPos[recnos[order[i]]] = static_cast<std::uint32_t>(i);
+  const std::size_t total = order.size();
+  order = {};
+  recnos = {};
+
   std::vector<FieldSpec> fields;
   for (const auto& f : a.table->layout().fields) fields.push_back(f.spec);
   const std::string host = tableHostPath(target);
+  const std::size_t length = a.rec.size();
+  const std::size_t perChunk = std::max<std::size_t>(1, kChunkBytes / length);
   Status s;
   do {
     TableWriter writer;
-    std::string rec(a.rec.size(), ' ');
+    std::string chunk;
     s = writer.begin(host, fields);
-    for (std::size_t i = 0; s.ok() && i < order.size(); ++i) {
-      s = a.table->readRecord(recnos[order[i]], rec.data());
-      if (s.ok()) s = writer.add(rec.data());
+    for (std::size_t lo = 0; s.ok() && lo < total; lo += perChunk) {
+      const std::size_t hi = std::min(total, lo + perChunk);
+      chunk.resize((hi - lo) * length);
+      for (long n = 1; s.ok() && n <= last; ++n) {
+        const std::uint32_t pos = outPos[static_cast<std::size_t>(n)];
+        if (pos == kNotSorted || pos < lo || pos >= hi) continue;
+        const char* rec = nullptr;
+        s = a.table->scanRecord(n, true, &rec);
+        if (s.ok()) std::memcpy(&chunk[(pos - lo) * length], rec, length);
+      }
+      for (std::size_t i = 0; s.ok() && i < hi - lo; ++i) s = writer.add(&chunk[i * length]);
     }
     if (s.ok()) s = writer.finish(true);
   } while (!s.ok() && retryAfter(s, host));

@@ -23,8 +23,13 @@ struct Workspace::Area {
   std::string rec;
   long recno = 0;
   bool eof = true, bof = false, found = false, dirty = false;
-  long lockedRecord = 0;
+  long lockedRecord = 0;  // the one record lock the station holds here; 0 when none
   bool appendHeld = false;
+  // Field positions recently looked up, by the address of the name asked for (conditions ask
+  // for the same literal at every record); an entry counts only when the text still matches.
+  mutable const char* nameKeys[4] = {};
+  mutable int namePositions[4] = {};
+  mutable int nameNext = 0;
 
   const std::string& file() const { return table->path(); }
   bool visible() const { return !filter || filter(); }

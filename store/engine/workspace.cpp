@@ -231,7 +231,7 @@ void Workspace::append() {
     setNetworkError(true);
     return;
   }
-  t.unlockRecords();
+  if (a.lockedRecord != 0) t.unlockRecords();
   a.lockedRecord = 0;
   long n = 0;
   Status s;
@@ -279,7 +279,7 @@ bool Workspace::lockRecord(bool wait) {
   a.flush();
   if (a.eof) return true;  // the end position has no record to guard
   if (a.lockedRecord != a.recno) {
-    a.table->unlockRecords();
+    if (a.lockedRecord != 0) a.table->unlockRecords();
     a.lockedRecord = 0;
     if (wait) {
       Status s;
@@ -301,7 +301,7 @@ void Workspace::unlock() {
   a.flush();
   while (retryAfter(a.table->sync(), a.file())) {
   }
-  a.table->unlockRecords();
+  if (a.lockedRecord != 0) a.table->unlockRecords();
   a.lockedRecord = 0;
 }
 
@@ -341,9 +341,21 @@ std::string Workspace::fieldName(int pos) const { return fieldSpec(pos).name; }
 
 int Workspace::fieldPos(std::string_view name) const {
   if (!used()) return 0;
-  const auto& fields = area().table->layout().fields;
-  for (std::size_t i = 0; i < fields.size(); ++i)
-    if (sameName(fields[i].spec.name, name)) return static_cast<int>(i) + 1;
+  const Area& a = area();
+  const auto& fields = a.table->layout().fields;
+  for (int k = 0; k < 4; ++k) {
+    if (a.nameKeys[k] != name.data()) continue;
+    const std::string& cached = fields[static_cast<std::size_t>(a.namePositions[k] - 1)].spec.name;
+    if (cached.size() == name.size() && std::memcmp(cached.data(), name.data(), name.size()) == 0)
+      return a.namePositions[k];
+  }
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (!sameName(fields[i].spec.name, name)) continue;
+    const int k = a.nameNext++ % 4;
+    a.nameKeys[k] = name.data();
+    a.namePositions[k] = static_cast<int>(i) + 1;
+    return static_cast<int>(i) + 1;
+  }
   return 0;
 }
 
@@ -402,6 +414,12 @@ std::string Workspace::str(std::string_view name) const {
   if (!f) return {};
   if (f->spec.type == 'C') return std::string(area().rec.data() + f->offset, static_cast<std::size_t>(f->spec.width));
   return decodeField(f->spec, area().rec.data() + f->offset).str();
+}
+
+std::string_view Workspace::view(std::string_view name) const {
+  const FieldLayout* f = fieldNamed(name, "GET");
+  if (!f) return {};
+  return std::string_view(area().rec.data() + f->offset, static_cast<std::size_t>(f->spec.width));
 }
 
 double Workspace::num(std::string_view name) const { return get(name).num(); }

@@ -124,6 +124,9 @@ class Workspace {
 
   // Typed shortcuts for the common cases.
   std::string str(std::string_view name) const;   // character field, blank-padded
+  // The field's bytes as stored (text blank-padded, numbers right-aligned, dates YYYYMMDD),
+  // without a copy: valid until the record pointer moves. For conditions run at every record.
+  std::string_view view(std::string_view name) const;
   double num(std::string_view name) const;
   core::Date date(std::string_view name) const;
   bool logical(std::string_view name) const;
