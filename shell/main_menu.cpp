@@ -5,6 +5,11 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
+#include "registers/clients_register.h"
+#include "registers/code_tables.h"
+#include "registers/employees_register.h"
+#include "registers/goods_register.h"
+#include "registers/suppliers_register.h"
 #include "store/datainit.h"
 #include "toolkit/centra.h"
 #include "toolkit/events.h"
@@ -133,13 +138,18 @@ void runWideSettings() {
 Routines standardRoutines() {
   Routines r;
   // Routines not part of the program yet: their items stay in the tree and do nothing.
-  for (const char* name : {"CADFUNC", "CADCLIE", "FORNECEDOR", "ESTOQUE", "ENTRADA", "SAIDAS", "CANC_CONTA",
-                           "ABATE_CONTA", "ORGANIZAR", "CONTDISCO", "CALCU", "NADA", "CDPLAYER", "DEBALCAO",
-                           "RECIBO", "INACLIG", "LISTA", "ARECEBER", "BALANCO", "RELMOV", "ORCAMENTO", "ICAIXA",
-                           "MERCGRUPO", "GPRECO", "UNICONF", "GRUPOCAD", "AUTCAB", "DATABROWSE1", "DATABROWSE2",
-                           "DATABROWSE3", "DATABROWSE4", "DATABROWSE5", "SOBRE"}) {
+  for (const char* name : {"ENTRADA", "SAIDAS", "CANC_CONTA", "ABATE_CONTA", "ORGANIZAR", "CONTDISCO", "CALCU",
+                           "NADA", "CDPLAYER", "DEBALCAO", "RECIBO", "INACLIG", "LISTA", "ARECEBER", "BALANCO",
+                           "RELMOV", "ORCAMENTO", "ICAIXA", "MERCGRUPO", "GPRECO", "AUTCAB", "DATABROWSE1",
+                           "DATABROWSE2", "DATABROWSE3", "DATABROWSE4", "DATABROWSE5", "SOBRE"}) {
     r[name] = toolkit::NRET;
   }
+  r["CADFUNC"] = registers::CADFUNC;
+  r["CADCLIE"] = registers::CADCLIE;
+  r["FORNECEDOR"] = registers::FORNECEDOR;
+  r["ESTOQUE"] = registers::ESTOQUE;
+  r["UNICONF"] = registers::UNICONF;
+  r["GRUPOCAD"] = registers::GRUPOCAD;
   r["BACKUP"] = backup;
   r["SAI"] = SAI;
   return r;
