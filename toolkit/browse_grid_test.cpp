@@ -43,6 +43,20 @@ TEST_F(BrowseGridTest, DrawsHeadingsSeparatorsAndValuesInTheirNaturalWidth) {
   EXPECT_EQ(g.rowRecno(4), 0);
 }
 
+TEST_F(BrowseGridTest, FootingsTakeTheBottomLinesUnderTheirSeparator) {
+  makeGoods(30);
+  BrowseGrid g = goodsGrid();
+  GridColumn name = g.column(1);
+  name.footing = "Total";
+  g.setColumn(1, name);
+  g.setFootSep("=");
+  g.forceStable();
+  EXPECT_EQ(g.rowCount(), kRows - 2);
+  EXPECT_EQ(text(kBottom - 1, kLeft, 18), "================= ");
+  EXPECT_EQ(text(kBottom, kLeft, 17), "Total     |      ");
+  EXPECT_EQ(nameOn(kRows - 2), "ITEM10");
+}
+
 TEST_F(BrowseGridTest, WithoutAHighlightEntryTheHighlightIsTheStandardColourReversed) {
   makeGoods(2);
   SETCOLOR("gr+/b");
@@ -85,6 +99,26 @@ TEST_F(BrowseGridTest, MovingTheCurrentColumnDrawsOnlyTheCurrentRow) {
     if (r == kFirstRow) continue;
     EXPECT_TRUE(scribbled(r)) << "screen row " << r;
   }
+}
+
+TEST_F(BrowseGridTest, EachDrawingStepDrawsOneRowSoACallerCanStopBetweenRows) {
+  makeGoods(30);
+  BrowseGrid g = goodsGrid();
+  g.forceStable();
+  scribble();
+  g.refreshAll();
+  int steps = 0;
+  while (scribbled(kFirstRow) && steps < 5) {
+    EXPECT_FALSE(g.stabilize());
+    ++steps;
+  }
+  EXPECT_EQ(steps, 3) << "positioning, headings, first row";
+  for (int r = 2; r <= kRows; ++r) {
+    EXPECT_TRUE(scribbled(kFirstRow + r - 1)) << "row " << r;
+  }
+  EXPECT_EQ(db().recno(), 1) << "the pointer stays on the current record between steps";
+  g.forceStable();
+  EXPECT_EQ(nameOn(kRows), "ITEM12");
 }
 
 TEST_F(BrowseGridTest, OneRowPastTheBottomScrollsAndDrawsTheNewRow) {
