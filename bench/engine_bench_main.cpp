@@ -192,8 +192,12 @@ int main(int argc, char** argv) {
     ws.use(estoque, engine::OpenMode::Shared);
     ws.setFilter([&] { return !ws.deleted(); }, "!deleted()");
     auto locate = [&] { ws.locate([&] { return engine::contains("ZZ FINAL", ws.str("NOME")); }); };
-    const double seconds = best(locate);
-    report("locate by substring of NOME in estoque", seconds, estoqueMb, rawReadSeconds(estoque),
+    double seconds = best(locate);
+    report("locate by substring of NOME, on str()", seconds, estoqueMb, rawReadSeconds(estoque),
+           "found record " + std::to_string(ws.recno()) + (ws.found() ? "" : " (NOT FOUND)"));
+    auto locateView = [&] { ws.locate([&] { return engine::contains("ZZ FINAL", ws.view("NOME")); }); };
+    seconds = best(locateView);
+    report("locate by substring of NOME, on view()", seconds, estoqueMb, rawReadSeconds(estoque),
            "found record " + std::to_string(ws.recno()) + (ws.found() ? "" : " (NOT FOUND)"));
     ws.close();
   }

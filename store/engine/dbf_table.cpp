@@ -132,6 +132,11 @@ Status Table::readRecord(long n, char* out) {
   return readAt(recordOffset(n), out, static_cast<std::size_t>(layout_.recordLength));
 }
 
+const char* Table::cached(long n) const {
+  if (n < blockFirst_ || n > blockLast_ || coarseMs() - blockTime_ > kBlockFreshMs) return nullptr;
+  return block_.data() + static_cast<std::size_t>(n - blockFirst_) * static_cast<std::size_t>(layout_.recordLength);
+}
+
 Status Table::scanRecord(long n, bool forward, const char** out) {
   const auto length = static_cast<std::size_t>(layout_.recordLength);
   if (n < blockFirst_ || n > blockLast_ || coarseMs() - blockTime_ > kBlockFreshMs) {
@@ -139,8 +144,9 @@ Status Table::scanRecord(long n, bool forward, const char** out) {
     long first = forward ? n : std::max<long>(1, n - perBlock + 1);
     long last = forward ? std::min(count_, n + perBlock - 1) : n;
     if (last < first) return readFailure(0);
-    block_.resize(static_cast<std::size_t>(last - first + 1) * length);
-    ssize_t got = preadFull(fd_, block_.data(), block_.size(), recordOffset(first));
+    const std::size_t bytes = static_cast<std::size_t>(last - first + 1) * length;
+    if (block_.size() < bytes) block_.resize(bytes);
+    ssize_t got = preadFull(fd_, block_.data(), bytes, recordOffset(first));
     if (got < 0) return readFailure(static_cast<int>(-got));
     last = first + static_cast<long>(static_cast<std::size_t>(got) / length) - 1;
     if (n > last) {

@@ -41,6 +41,8 @@ class Table {
   // Record n from the read-ahead block, refilled from the file when n is outside it or it
   // is older than a few milliseconds; `forward` says which way the block extends.
   Status scanRecord(long n, bool forward, const char** out);
+  // The fast path of scanRecord: record n when the block holds it and is fresh, else null.
+  const char* cached(long n) const;
   void dropBlock() { blockFirst_ = blockLast_ = 0; }
 
   Status writeRecord(long n, const char* bytes);

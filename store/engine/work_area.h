@@ -67,11 +67,13 @@ struct Workspace::Area {
   }
 
   bool loadScanned(long n, bool forward) {
-    const char* p = nullptr;
-    Status s;
-    while (!(s = table->scanRecord(n, forward, &p)).ok() && retryAfter(s, file())) {
+    const char* p = table->cached(n);
+    if (!p) {
+      Status s;
+      while (!(s = table->scanRecord(n, forward, &p)).ok() && retryAfter(s, file())) {
+      }
+      if (!s.ok()) return false;
     }
-    if (!s.ok()) return false;
     std::memcpy(rec.data(), p, rec.size());
     recno = n;
     eof = false;
