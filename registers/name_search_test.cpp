@@ -1,0 +1,91 @@
+#include "registers/name_search.h"
+
+#include <gtest/gtest.h>
+
+#include "core/cp850.h"
+#include "registers/shop_fixture.h"
+#include "toolkit/terminal/keys.h"
+
+namespace registers {
+namespace {
+
+using shop::ShopTest;
+
+TEST(NameSearchKeys, PrintableCodesJoinUpperCasedAndBackspaceDrops) {
+  struct Case { std::string before; int key; bool isSearchKey; std::string after; };
+  const Case cases[] = {
+      {"", 'a', true, "A"},
+      {"AR", 'r', true, "ARR"},
+      {"", ' ', true, " "},
+      {"", '7', true, "7"},
+      {"", 'z', true, "Z"},                     // 122, the last search code
+      {"AB", '{', false, "AB"},                 // 123 and above are not search keys
+      {"AB", 0x87, false, "AB"},                // an accented letter (c cedilla)
+      {"AB", 31, false, "AB"},
+      {"ARR", terminal::kBackspace, true, "AR"},
+      {"", terminal::kBackspace, true, ""},     // an empty text stays empty
+      {"AB", terminal::kEnter, false, "AB"},
+      {"AB", terminal::kTab, false, "AB"},
+      {"AB", terminal::kDel, false, "AB"},
+      {"AB", terminal::kF1, false, "AB"},
+      {"AB", terminal::kNoKey, false, "AB"},
+  };
+  for (const Case& c : cases) {
+    NameSearch s{c.before};
+    SCOPED_TRACE("before \"" + c.before + "\" key " + std::to_string(c.key));
+    EXPECT_EQ(s.addKey(c.key), c.isSearchKey);
+    EXPECT_EQ(s.find, c.after);
+  }
+}
+
+TEST(NameSearchKeys, TheSixtyEighthCharacterIsIgnoredButStillASearchKey) {
+  NameSearch s;
+  for (int i = 0; i < 67; ++i) s.addKey('x');
+  ASSERT_EQ(s.find, std::string(67, 'X'));
+  EXPECT_TRUE(s.addKey('y'));
+  EXPECT_EQ(s.find, std::string(67, 'X'));
+}
+
+class NameSearchFilter : public ShopTest {
+ protected:
+  std::vector<std::string> visibleNames() {
+    auto& w = engine::db();
+    std::vector<std::string> names;
+    for (w.goTop(); !w.eof(); w.skip()) names.emplace_back(core::trim(w.str("NOME")));
+    return names;
+  }
+};
+
+TEST_F(NameSearchFilter, NarrowsToNamesContainingTheTextAndReadsItAtEachEvaluation) {
+  addGoods("ARROZ TIPO 1");
+  addGoods("FEIJAO E ARROZ");
+  addGoods("CAFE");
+  long gone = addGoods("ARROZ INTEGRAL");
+  engine::db().go(gone);
+  engine::db().deleteRecord();
+  engine::db().skip(0);
+
+  NameSearch s{"ARR"};
+  s.applyFilter();
+  EXPECT_EQ(engine::db().filterText(), "find $ nome .and. !deleted()");
+  EXPECT_EQ(visibleNames(), (std::vector<std::string>{"ARROZ TIPO 1", "FEIJAO E ARROZ"}));
+
+  s.find = "O E";  // the filter sees the new text without being set again
+  EXPECT_EQ(visibleNames(), (std::vector<std::string>{"FEIJAO E ARROZ"}));
+
+  s.find = "arr";  // a plain, case-sensitive test against the stored name
+  EXPECT_TRUE(visibleNames().empty());
+
+  s.find.clear();
+  s.applyFilter();
+  EXPECT_EQ(engine::db().filterText(), "!deleted()");
+  EXPECT_EQ(visibleNames().size(), 3u);
+}
+
+TEST_F(NameSearchFilter, ShowsTheTextOnTheMessageLine) {
+  NameSearch{"ARR"}.show();
+  EXPECT_EQ(std::string(core::trim(messageLine())), "ARR");
+}
+
+}  // namespace
+}  // namespace registers

@@ -1,0 +1,182 @@
+// The register pattern driven through the goods register: the grid, the search, and the new,
+// alter, delete and print keys, read back from the screen and the table.
+#include <gtest/gtest.h>
+
+#include "core/cp850.h"
+#include "registers/goods_register.h"
+#include "registers/shop_fixture.h"
+#include "toolkit/terminal/keys.h"
+
+namespace registers {
+namespace {
+
+using shop::num;
+using shop::ShopTest;
+using namespace terminal;
+
+class RegisterBrowser : public ShopTest {
+ protected:
+  void SetUp() override {
+    ShopTest::SetUp();
+    add(store::kUnidade, {{"UNIDADE", "UN"}, {"REFERENCIA", "UNIDADE"}});
+    add(store::kGrupos, {{"GRUPO", "MERCEARIA"}});
+    add(store::kFornec, {{"CODIGO", num(1)}, {"NOME", "DISTRIBUIDORA SUL"}});
+    for (const char* name : {"ARROZ TIPO 1", "CAFE", "FEIJAO E ARROZ", "ACUCAR"}) addGoods(name, 10);
+    engine::db().select(store::kEstoque);
+    engine::db().goTop();
+  }
+  bool shown(const std::string& name) const { return gridText().find(name) != std::string::npos; }
+  std::string search() const { return std::string(core::trim(messageLine())); }
+};
+
+TEST_F(RegisterBrowser, OpensWithHeadingsAndTheHelpLine) {
+  term.checkpoint([&] {
+    EXPECT_TRUE(onScreen("Preço R$"));
+    EXPECT_TRUE(shown("ARROZ TIPO 1"));
+    EXPECT_TRUE(shown("ACUCAR"));
+    // Row 20, centred from column 4; codes 1 to 5 show as the terminal's pictograms.
+    EXPECT_EQ(term.text(20, 4, 16), " ☺ - Novo / ☻ - ");
+    EXPECT_EQ(term.attrAt(20, 10), term.attrOf("n/w*"));
+  });
+  term.key(kEsc);
+  ESTOQUE();
+  EXPECT_EQ(term.windowCount(), 1);
+}
+
+TEST_F(RegisterBrowser, TypingNarrowsTheViewAndBackspaceWidensIt) {
+  term.keys("arr");
+  term.checkpoint([&] {
+    EXPECT_TRUE(shown("ARROZ TIPO 1"));
+    EXPECT_TRUE(shown("FEIJAO E ARROZ"));
+    EXPECT_FALSE(shown("CAFE"));
+    EXPECT_FALSE(shown("ACUCAR"));
+    EXPECT_EQ(search(), "ARR");
+  });
+  // Keys outside 32..122 close and reopen the grid and leave the search as it was.
+  for (int key : {int{kEnter}, int{kTab}, int{kDel}, int{'{'}, int{'~'}, 0x87}) {
+    term.key(key);
+    term.checkpoint([&, key] {
+      EXPECT_EQ(search(), "ARR") << key;
+      EXPECT_FALSE(shown("CAFE")) << key;
+      EXPECT_EQ(term.windowCount(), 2) << key;
+    });
+  }
+  term.key(kBackspace);
+  term.checkpoint([&] { EXPECT_EQ(search(), "AR"); });
+  term.key(kBackspace).key(kBackspace);
+  term.checkpoint([&] {
+    EXPECT_EQ(search(), "");
+    EXPECT_TRUE(shown("CAFE"));
+    EXPECT_TRUE(shown("ACUCAR"));
+  });
+  term.keys("caf").key(kEsc);
+  ESTOQUE();
+  // Esc with a search text active leaves the table at its resting view.
+  engine::db().select(store::kEstoque);
+  EXPECT_EQ(engine::db().filterText(), "!deleted()");
+}
+
+TEST_F(RegisterBrowser, TheSixtyEighthSearchCharacterIsIgnored) {
+  term.keys(std::string(67, 'x'));
+  term.keys("y");
+  term.checkpoint([&] { EXPECT_EQ(search(), std::string(67, 'X')); });
+  term.key(kEsc);
+  ESTOQUE();
+}
+
+TEST_F(RegisterBrowser, NewItemGetsTheNextCodeAndIsDeletedWhenItsFormIsAbandoned) {
+  term.key(kF1);
+  term.checkpoint([&] { EXPECT_EQ(term.text(6, 15, 6), "     5"); });  // the code, shown only
+  term.key(kEsc);
+  term.key(kF1).keys("SAL REFINADO").key(kEnter).keys("MERCEARIA").key(kEnter);
+  term.key(kEnter);  // a blank type is refused
+  term.checkpoint([&] { EXPECT_EQ(cursor(), (std::pair<int, int>{8, 55})); });
+  term.key(kEsc);
+  term.key(kEsc);
+  ESTOQUE();
+  auto all = rows(store::kEstoque);
+  ASSERT_EQ(all.size(), 6u);
+  EXPECT_TRUE(all[4].deleted);
+  EXPECT_EQ(all[4].fields["CODIGO"].num(), 5);
+  EXPECT_TRUE(all[5].deleted);
+  EXPECT_EQ(all[5].fields["CODIGO"].num(), 6);  // a deleted record still counts until compacted
+}
+
+TEST_F(RegisterBrowser, NewItemStoredWithItsCodeLeavesAViewItDoesNotMatch) {
+  term.keys("arr");
+  term.key(kF1).keys("SAL").key(kEnter);
+  term.keys("MERCEARIA").key(kEnter).keys("T").key(kEnter).keys("UN").key(kEnter);
+  for (int i = 0; i < 5; ++i) term.key(kEnter);
+  term.keys("N").key(kPgDn).keys("s");
+  term.checkpoint([&] {
+    EXPECT_FALSE(shown("SAL"));  // the search text ARR hides it
+    EXPECT_EQ(search(), "ARR");
+  });
+  term.key(kEsc);
+  ESTOQUE();
+  auto all = rows(store::kEstoque);
+  ASSERT_EQ(all.size(), 5u);
+  EXPECT_FALSE(all[4].deleted);
+  EXPECT_EQ(all[4].fields["CODIGO"].num(), 5);
+  EXPECT_EQ(std::string(core::trimRight(all[4].fields["NOME"].str())), "SAL");
+  EXPECT_EQ(all[4].fields["TIPO"].str(), "T");
+}
+
+TEST_F(RegisterBrowser, DeleteAsksWithTheTrimmedNameAndActsOnlyOnSim) {
+  term.key(kDown);  // CAFE
+  term.key(kF3);
+  term.checkpoint([&] { EXPECT_TRUE(onScreen("Deseja realmente excluir CAFE ?")); });
+  term.keys("n");
+  term.checkpoint([&] { EXPECT_TRUE(shown("CAFE")); });
+  term.key(kF3).keys("s");
+  term.checkpoint([&] { EXPECT_FALSE(shown("CAFE")); });
+  term.key(kEsc);
+  ESTOQUE();
+  auto all = rows(store::kEstoque);
+  EXPECT_FALSE(all[0].deleted);
+  EXPECT_TRUE(all[1].deleted);
+}
+
+TEST_F(RegisterBrowser, QuickMovementAndAlterActOnTheHighlightedItem) {
+  term.key(kDown).key(kDown);  // FEIJAO E ARROZ
+  term.key(kF5).keys("5").key(kEnter).keys("20").key(kEnter).keys("s");
+  term.checkpoint([&] { EXPECT_TRUE(onScreen("A quantidade de saida é superior ao estoque")); });
+  term.key(kEnter);
+  term.key(kF2);
+  term.checkpoint([&] { EXPECT_EQ(term.text(4, 15, 14), "FEIJAO E ARROZ"); });
+  term.key(kEsc);
+  term.key(kEsc);
+  ESTOQUE();
+  EXPECT_EQ(field(store::kEstoque, 3, "QTDE").num(), 15);
+  EXPECT_EQ(field(store::kEstoque, 1, "QTDE").num(), 10);
+}
+
+TEST_F(RegisterBrowser, KeysOnAnEmptyViewActOnNoRecord) {
+  term.keys("zzz");
+  term.key(kF3);
+  term.checkpoint([&] { EXPECT_TRUE(onScreen("Deseja realmente excluir  ?")); });
+  term.keys("s");
+  term.key(kF5).keys("5").key(kEnter).key(kEnter).keys("s");
+  term.key(kEsc);
+  ESTOQUE();
+  for (const auto& row : rows(store::kEstoque)) {
+    EXPECT_FALSE(row.deleted);
+    EXPECT_EQ(row.fields.at("QTDE").num(), 10);
+  }
+}
+
+TEST_F(RegisterBrowser, PrintPullDownShowsTheItems) {
+  term.key(kF4);
+  term.checkpoint([&] {
+    EXPECT_TRUE(onScreen("Geral"));
+    EXPECT_TRUE(onScreen("Selecionada"));
+    EXPECT_TRUE(onScreen("Impressão geral"));  // the first item's message
+  });
+  term.key(kEsc);
+  term.key(kEsc);
+  ESTOQUE();
+  EXPECT_EQ(term.windowCount(), 1);
+}
+
+}  // namespace
+}  // namespace registers

@@ -1,0 +1,118 @@
+#include "registers/register_pattern.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "registers/shop_fixture.h"
+#include "store/locks.h"
+
+namespace registers {
+namespace {
+
+using shop::num;
+using shop::ShopTest;
+
+TEST(ZeroFilled, WritesTheNumericValueWithLeadingZeros) {
+  struct Case { const char* text; std::size_t width; const char* expected; };
+  const Case cases[] = {
+      {"123     ", 8, "00000123"},
+      {"     123", 8, "00000123"},
+      {"        ", 8, "00000000"},
+      {"12345678", 8, "12345678"},
+      {"00000042", 8, "00000042"},
+      {"12 34   ", 8, "00000012"},  // the value stops at the first non-digit
+  };
+  for (const Case& c : cases) EXPECT_EQ(zeroFilled(c.text, c.width), c.expected) << '"' << c.text << '"';
+}
+
+class NextCode : public ShopTest {
+ protected:
+  void SetUp() override {
+    ShopTest::SetUp();
+    for (int i = 1; i <= 10; ++i) addGoods("ITEM " + std::to_string(i));
+    engine::db().select(store::kEstoque);
+  }
+  void erase(long recno) {
+    engine::db().go(recno);
+    store::NET_DEL();
+  }
+  void compact() {
+    auto& w = engine::db();
+    w.close();
+    w.use(store::tableDef(store::kEstoque).path, engine::OpenMode::Exclusive);
+    w.pack();
+    w.close();
+    w.use(store::tableDef(store::kEstoque).path, engine::OpenMode::Shared);
+    store::setRestingFilter();
+  }
+};
+
+TEST_F(NextCode, IsTheRecordCountPlusOneWithoutGaps) {
+  EXPECT_EQ(NCODIGO(), 11);
+  EXPECT_TRUE(engine::db().eof());  // the scan ran to the end
+}
+
+TEST_F(NextCode, SkipsCodesThatSurvivedACompaction) {
+  erase(3);
+  EXPECT_EQ(NCODIGO(), 11);  // deleted records still count until compacted
+  compact();
+  ASSERT_EQ(engine::db().reccount(), 9);
+  EXPECT_EQ(NCODIGO(), 11);  // 10 is taken by the last item
+  erase(9);                  // the item coded 10
+  EXPECT_EQ(NCODIGO(), 10);  // a code held only by a deleted record is given again
+}
+
+TEST_F(NextCode, IgnoresTheSearchFilter) {
+  engine::db().setFilter([] { return false; }, "nothing");
+  EXPECT_EQ(NCODIGO(), 11);
+  store::setRestingFilter();
+}
+
+TEST_F(NextCode, AppendWithCodeWritesTheCodeOnTheNewRecord) {
+  long code = 0;
+  ASSERT_TRUE(appendWithCode(code));
+  EXPECT_EQ(code, 11);
+  EXPECT_EQ(engine::db().recno(), 11);
+  EXPECT_EQ(engine::db().num("CODIGO"), 11);
+  EXPECT_FALSE(engine::db().isLocked());
+}
+
+// Two stations adding to the same register at once: each child process opens the shop as its
+// own station and appends coded records as fast as it can; no code is given twice.
+TEST_F(NextCode, TwoStationsAddingAtOnceNeverShareACode) {
+  engine::db().closeAll();
+  constexpr int kEach = 40;
+  std::vector<pid_t> children;
+  for (int station = 0; station < 2; ++station) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      engine::Workspace& w = engine::db();
+      w.select(store::kEstoque);
+      w.use(store::tableDef(store::kEstoque).path, engine::OpenMode::Shared);  // not DATAINIT: no compaction race
+      store::setRestingFilter(w);
+      long code = 0;
+      int ok = 0;
+      for (int i = 0; i < kEach; ++i) ok += appendWithCode(code) ? 1 : 0;
+      w.closeAll();
+      _exit(ok == kEach ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  store::DATAINIT();
+  std::set<long> codes;
+  for (const auto& row : rows(store::kEstoque)) codes.insert(static_cast<long>(row.fields.at("CODIGO").num()));
+  EXPECT_EQ(codes.size(), 10u + 2 * kEach);
+  EXPECT_EQ(*codes.rbegin(), 10 + 2 * kEach);
+}
+
+}  // namespace
+}  // namespace registers

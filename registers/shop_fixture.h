@@ -1,0 +1,130 @@
+// Test fixture of the registers: a small shop in a temporary folder (the ten empty tables,
+// opened by DATAINIT), a headless terminal on virtual time with the desktop drawn, and helpers
+// to put records into the tables and read the screen.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/value.h"
+#include "store/catalogue.h"
+#include "store/datainit.h"
+#include "store/engine/workspace.h"
+#include "toolkit/events.h"
+#include "toolkit/terminal/headless_terminal.h"
+#include "toolkit/windows.h"
+
+namespace registers::shop {
+
+struct ProgramExited : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+using Fields = std::map<std::string, core::Value>;
+
+inline core::Value num(double v) { return core::Value::number(v); }
+
+// Creates the ten empty tables of the catalogue under `folder`.
+inline void createShopTables(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder / "dados");
+  std::filesystem::create_directories(folder / "config");
+  for (const store::TableDef& t : store::catalogue())
+    engine::createTable((folder / store::hostPath(t.path)).string(), t.fields);
+}
+
+class ShopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    char pattern[] = "/tmp/estoque-registers-XXXXXX";
+    folder_ = mkdtemp(pattern);
+    createShopTables(folder_);
+    std::filesystem::current_path(folder_);
+    terminal::setTerminal(&term);
+    toolkit::resetKt();
+    toolkit::setProgramExit([](int code) { throw ProgramExited("exit " + std::to_string(code)); });
+    toolkit::DESKTOP("Controle de estoque");
+    store::DATAINIT();
+  }
+
+  void TearDown() override {
+    // Every scripted key was taken and every checkpoint ran.
+    EXPECT_EQ(term.scriptLeft(), 0u);
+    engine::db().closeAll();
+    toolkit::setProgramExit(nullptr);
+    terminal::setTerminal(nullptr);
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder_);
+  }
+
+  // Appends a record to the area with the fields given; answers its record number.
+  long add(int area, const Fields& fields) {
+    auto& w = engine::db();
+    w.select(area);
+    w.append();
+    for (const auto& [name, value] : fields) w.put(name, value);
+    w.skip(0);
+    long recno = w.recno();
+    w.unlock();
+    return recno;
+  }
+
+  // A goods item coded as the register would code it (its record number).
+  long addGoods(const std::string& name, double qtde = 0, Fields more = {}) {
+    engine::db().select(store::kEstoque);
+    long n = engine::db().reccount() + 1;
+    more["NOME"] = core::Value(name);
+    more["CODIGO"] = num(static_cast<double>(n));
+    more["QTDE"] = num(qtde);
+    return add(store::kEstoque, more);
+  }
+
+  // Field values of every record of an area, in file order, deleted ones included.
+  struct Row {
+    bool deleted;
+    Fields fields;
+  };
+  std::vector<Row> rows(int area) {
+    auto& w = engine::db();
+    w.select(area);
+    std::vector<Row> out;
+    for (long r = 1; r <= w.reccount(); ++r) {
+      w.go(r);
+      Row row{w.deleted(), {}};
+      for (int i = 1; i <= w.fieldCount(); ++i) row.fields[w.fieldName(i)] = w.fieldGet(i);
+      out.push_back(row);
+    }
+    return out;
+  }
+
+  // Names (trimmed) shown in the register grid's rectangle.
+  std::string gridText() const {
+    std::string s;
+    for (int r = 2; r <= 15; ++r) s += term.text(r, 1, 77) + "\n";
+    return s;
+  }
+  std::string messageLine() const { return term.row(toolkit::H() - 2); }
+  // Whether the composed screen shows the text (UTF-8) anywhere.
+  bool onScreen(const std::string& utf8) const { return term.screenText().find(utf8) != std::string::npos; }
+  // Cursor position while the program waits (read it inside a checkpoint).
+  std::pair<int, int> cursor() const { return {term.cursorRow(), term.cursorCol()}; }
+  // Field values of the current record of an area.
+  core::Value field(int area, long recno, const std::string& name) {
+    engine::db().select(area);
+    engine::db().go(recno);
+    return engine::db().get(name);
+  }
+
+  terminal::HeadlessTerminal term;
+  std::filesystem::path folder_;
+  std::filesystem::path previous_;
+};
+
+}  // namespace registers::shop
