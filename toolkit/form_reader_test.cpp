@@ -284,15 +284,15 @@ TEST_F(FormReaderTest, KeyHandlerInTheWaitRunsWithoutAssigningPendingEdits) {
 
 TEST_F(FormReaderTest, KeyHandlerReachingTheFieldAssignsFirstAndRefreshesAfter) {
   std::string routine, var, seen;
-  KeyHandler handler = [&](const std::string& r, int, const std::string& v) {
+  setKeyHandler(terminal::kF10, [&](const std::string& r, int, const std::string& v) {
     routine = r, var = v, seen = vars[0].str();
     vars[0] = Value("XYZ");
-  };
+  });
   add(Value("   "));
   script("ab");
   term.checkpoint([&] {
     GetField& f = *formReader().read.active;
-    GETDOSETKEY(handler, f);
+    GETAPPLYKEY(f, terminal::kF10);  // as a key the wait did not take would arrive
     EXPECT_EQ(f.buffer(), "XYZ");
     EXPECT_FALSE(f.changed());
   });
