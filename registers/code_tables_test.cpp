@@ -1,0 +1,110 @@
+#include "registers/code_tables.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/cp850.h"
+#include "registers/goods_register.h"
+#include "registers/shop_fixture.h"
+#include "store/locks.h"
+#include "toolkit/terminal/keys.h"
+
+namespace registers {
+namespace {
+
+using shop::ShopTest;
+using namespace terminal;
+
+std::string trimmed(const core::Value& v) { return std::string(core::trimRight(v.str())); }
+
+class CodeTables : public ShopTest {
+ protected:
+  void SetUp() override {
+    ShopTest::SetUp();
+    add(store::kUnidade, {{"UNIDADE", "KG"}, {"REFERENCIA", "QUILOGRAMA"}});
+    add(store::kGrupos, {{"GRUPO", "BEBIDAS"}});
+  }
+};
+
+TEST_F(CodeTables, UnitsEditorAddsEditsAndDeletesInPlace) {
+  term.checkpoint([&] {
+    EXPECT_TRUE(onScreen("F1 - Nova unidade de medida / F2 - Alterar unidade / F3 - Exclui"));
+    EXPECT_TRUE(onScreen("UNIDADE"));  // headed by the field names
+    EXPECT_TRUE(onScreen("QUILOGRAMA"));
+  });
+  term.key(kF1).keys("cx").key(kEnter).keys("caixa").key(kEnter);  // typed kg-style: stored upper case
+  term.key(kF1).key(kEsc);                                          // a blank unit stays
+  term.key(kF3);
+  term.checkpoint([&] { EXPECT_TRUE(onScreen("Deseja realmente excluir a unidade selecionada ?")); });
+  term.keys("n");
+  term.key(kLeft).key(kRight).key(kTab);  // other keys do nothing
+  term.key(kEsc);
+  UNICONF();
+  EXPECT_TRUE(onScreen("Controle de estoque 1.05"));
+  auto all = rows(store::kUnidade);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(trimmed(all[1].fields["UNIDADE"]), "CX");
+  EXPECT_EQ(trimmed(all[1].fields["REFERENCIA"]), "caixa");
+  EXPECT_EQ(trimmed(all[2].fields["UNIDADE"]), "");
+  for (const auto& row : all) EXPECT_FALSE(row.deleted);
+}
+
+TEST_F(CodeTables, BlankUnitLeftByF1IsFoundByTheGoodsLookup) {
+  term.key(kF1).key(kEsc).key(kEsc);
+  UNICONF();
+  core::Value um("   ");
+  EXPECT_TRUE(GETUNI(um));  // no picker opens: the blank unit matches
+  EXPECT_EQ(term.windowCount(), 1);
+}
+
+TEST_F(CodeTables, GroupsEditorRenamesAndDeletes) {
+  term.checkpoint([&] { EXPECT_TRUE(onScreen("F1 - Novo grupo / F2 - Alterar grupo / F3 - Exclui")); });
+  term.key(kF2).keys("refrigerantes").key(kEnter);
+  term.key(kF1).key(kEsc);
+  term.key(kF3).keys("s");
+  term.checkpoint([&] { EXPECT_TRUE(onScreen("REFRIGERANTES")); });
+  term.key(kEsc);
+  GRUPOCAD();
+  auto all = rows(store::kGrupos);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(trimmed(all[0].fields["GRUPO"]), "REFRIGERANTES");
+  EXPECT_FALSE(all[0].deleted);
+  EXPECT_TRUE(all[1].deleted);  // the blank group F1 left, highlighted when F3 came
+}
+
+// A unit form open on this station holds its record's lock: another station's edit of the same
+// record waits until the form closes, and its write lands after the form's.
+TEST_F(CodeTables, OpenUnitFormKeepsAnotherStationWaiting) {
+  pid_t child = -1;
+  term.key(kF2);
+  term.checkpoint([&] {
+    child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      engine::Workspace other;
+      other.select(store::kUnidade);
+      other.use(store::tableDef(store::kUnidade).path, engine::OpenMode::Shared);
+      other.go(1);
+      store::R_LOCK(other);
+      other.put("REFERENCIA", core::Value("OUTRA ESTACAO"));
+      store::U_LOCK(other);
+      other.closeAll();
+      _exit(0);
+    }
+    usleep(400 * 1000);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the other station did not wait for the lock";
+  });
+  term.key(kEnter).keys("QUILO").key(kCtrlY).key(kEnter);
+  term.key(kEsc);
+  UNICONF();
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(trimmed(field(store::kUnidade, 1, "REFERENCIA")), "OUTRA ESTACAO");
+}
+
+}  // namespace
+}  // namespace registers
