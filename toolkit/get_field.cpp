@@ -225,9 +225,12 @@ void GetField::edited() {
   display();
 }
 
+// Blanks the digits of a number; its point and separators come back from the template, as a
+// number too wide for its picture shows asterisks in their place.
 void GetField::clearForTyping() {
-  for (int i = 0; i < static_cast<int>(buffer_.size()); ++i)
-    if (template_->editable(i)) buffer_[static_cast<std::size_t>(i)] = ' ';
+  const std::string& mask = template_->mask();
+  for (std::size_t i = 0; i < buffer_.size(); ++i)
+    buffer_[i] = template_->editable(static_cast<int>(i)) ? ' ' : mask[i];
   clearOnType_ = false;
 }
 

@@ -90,6 +90,8 @@ TEST_F(GetFieldTest, KeySequencesEditTheBufferAndStoreTheValue) {
        " 7,234.50", Value::number(7234.5, 8, 2)},
       {"Del stays in the integer part", Value::number(12.34, 8, 2), "99,999.99", "<End><Left><Left><Left><Del>",
        "    2 .34", Value::number(2.34, 8, 2)},
+      {"number too wide for its picture replaced by typing", Value::number(100000, 8, 2), "99,999.99", "5",
+       "5 ,   .  ", Value::number(5, 8, 2)},
       {"natural width number replaced by typing", Value::number(42, 6, 0), "", "7", "7     ",
        Value::number(7, 6, 0)},
       {"minus sign", Value::number(0, 6, 0), "", "-5", "-5    ", Value::number(-5, 6, 0)},
