@@ -247,6 +247,17 @@ TEST_F(BarOfPullDowns, AClickOnTheBarItemClosesAPullDownOpenedByMouse) {
   EXPECT_EQ(BARMENU(bar), 0);
 }
 
+TEST_F(BarOfPullDowns, PressDragAndReleaseChooseAnItemInOneGesture) {
+  const int col = (*bar)[1].col + 2;
+  // Dragging from the bar item to the row below it opens its pull-down (items on rows 5, 6).
+  term.press(1, col).drag(2, col).drag(3, col);
+  expectOpen(2);
+  term.drag(5, col + 1).drag(6, col + 1).release(6, col + 1);
+  term.key(kEsc).key(kEsc);
+  EXPECT_EQ(BARMENU(bar), 0);
+  EXPECT_EQ(ran, (std::vector<std::string>{"Dois"}));
+}
+
 TEST_F(BarOfPullDowns, MouseReleaseOnAPullDownItemRunsIt) {
   DownMenu m = menuOf({"&Um", "&Dois", "&Tres"});
   // The box opens at (5,5); items on rows 6..8 from column 6.
