@@ -155,6 +155,10 @@ bool KTREADFORM(const GetList& fields, int position, std::source_location caller
 void KTGETREADER(GetField& field) {
   FormReaderState& s = state();
   const int self = s.read.activePos;
+  const int count = s.read.fields ? static_cast<int>(s.read.fields->size()) : 0;
+  // A target outside this list was set in an outer form whose exit check started this read;
+  // chasing it here would cycle for ever.
+  if (s.jumpTarget && (*s.jumpTarget < 1 || *s.jumpTarget > count)) s.jumpTarget.reset();
   if (s.jumpTarget && *s.jumpTarget != self) {
     field.setExitState(self > *s.jumpTarget ? kExitUp : kExitDown);
     return;

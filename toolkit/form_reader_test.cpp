@@ -272,6 +272,21 @@ TEST_F(FormReaderTest, NestedReadKeepsTheOuterState) {
   EXPECT_EQ(vars[0].str(), "a  ");
 }
 
+TEST_F(FormReaderTest, ReadNestedInACheckIgnoresAnOuterJumpItCannotReach) {
+  Value inner("   ");
+  GetField innerField(10, 10, Binding::ofValue(inner, "C"));
+  GetList innerList{&innerField};
+  add(Value("   "));
+  add(Value("   "), "", {}, [&](GetField&) { return KTREADFORM(innerList), true; });
+  addBlank(3);
+  script("<Down>");
+  term.click(6, 11);  // field 5 of the outer form, beyond the inner one
+  script("n<Enter>t<PgDn>");
+  EXPECT_TRUE(read());
+  EXPECT_EQ(inner.str(), "n  ");
+  EXPECT_EQ(vars[2].str(), "t  ");
+}
+
 TEST_F(FormReaderTest, KeyHandlerInTheWaitRunsWithoutAssigningPendingEdits) {
   std::string seen;
   setKeyHandler(terminal::kF10, [&](const std::string&, int, const std::string&) { seen = vars[0].str(); });
