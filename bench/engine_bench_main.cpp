@@ -125,9 +125,9 @@ void buildTables(const std::string& saida, const std::string& estoque) {
     put(10, n % 3 == 0 ? "S" : "N");
     put(11, core::Value::number(10, 10, 0));
     put(12, core::Value::number(100, 10, 0));
-    put(13, "GRUPO " + std::to_string(n % 40));
-    put(14, "A-" + std::to_string(n % 99));
-    put(15, "F" + std::to_string(n));
+    put(13, std::string("GRUPO ") + std::to_string(n % 40));
+    put(14, std::string("A-") + std::to_string(n % 99));
+    put(15, std::string("F") + std::to_string(n));
     put(16, day);
   });
 }
@@ -221,6 +221,26 @@ int main(int argc, char** argv) {
     s = now() - t;
     std::printf("%-44s %8.3f s %9.0f pairs/s (rlock + unlock)\n", "lock/unlock pairs on one record", s, pairs / s);
     ws.close();
+    // The floor set by the machine: the bare lock and unlock calls, and an empty system call.
+    int fd = open(estoque.c_str(), O_RDWR);
+    t = now();
+    for (long i = 0; i < pairs; ++i) {
+      struct flock fl {};
+      fl.l_type = F_WRLCK;
+      fl.l_whence = SEEK_SET;
+      fl.l_start = 0x40000000 + i;
+      fl.l_len = 1;
+      fcntl(fd, F_OFD_SETLK, &fl);
+      fl.l_type = F_UNLCK;
+      fcntl(fd, F_OFD_SETLK, &fl);
+    }
+    s = now() - t;
+    close(fd);
+    std::printf("%-44s %8.3f s %9.0f pairs/s (two fcntl calls, no re-read)\n", "  machine floor: bare OFD lock/unlock", s, pairs / s);
+    t = now();
+    for (long i = 0; i < pairs; ++i) getppid();
+    s = now() - t;
+    std::printf("%-44s %8.3f us per call\n", "  machine floor: empty system call", s / pairs * 1e6);
   }
   if (wanted("sort")) {  // Sort of the goods by NOME ignoring case.
     ws.use(estoque, engine::OpenMode::Exclusive);

@@ -17,7 +17,7 @@
 namespace engine {
 namespace {
 
-Status copyBytes(const std::string& from, const std::string& to) {
+Status copyOnce(const std::string& from, const std::string& to) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return Status::failure(kGenOpen, errno, "open", "Open error");
   int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -43,6 +43,12 @@ Status copyBytes(const std::string& from, const std::string& to) {
   if (status.ok() && fsync(out) != 0) status = Status::failure(kGenWrite, errno, "fsync", "Write error");
   ::close(in);
   if (::close(out) != 0 && status.ok()) status = Status::failure(kGenWrite, errno, "close", "Write error");
+  return status;
+}
+
+// Every failure of a copy is a copy error, whatever step failed.
+Status copyBytes(const std::string& from, const std::string& to) {
+  Status status = copyOnce(from, to);
   if (!status.ok()) status.genCode = kGenCopy;
   return status;
 }
