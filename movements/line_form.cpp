@@ -1,0 +1,100 @@
+// F1 of the note screen: the highlighted line edited in a form, written under its lock and,
+// when the user asks, booked against stock.
+#include <memory>
+
+#include "core/cp850.h"
+#include "movements/note_actions.h"
+#include "registers/field_list.h"
+#include "store/catalogue.h"
+#include "store/locks.h"
+#include "toolkit/message_boxes.h"
+#include "toolkit/screen.h"
+#include "toolkit/windows.h"
+
+namespace movements {
+
+namespace {
+
+constexpr std::string_view kFormColor = "n/w*,n/g,,,n/w";
+
+engine::Workspace& w() { return engine::db(); }
+
+// The goods item whose NOME equals the typed name, from the first live record; 0 when none.
+// Leaves the goods area standing on it.
+long findGoods(const std::string& name) {
+  w().select(store::kEstoque);
+  w().locate([&name] { return engine::equalsNonExact(w().view("NOME"), name); });
+  return w().found() ? w().recno() : 0;
+}
+
+// The form's labels and fields over the buffers; shown-only values are written by their picture.
+void placeFields(registers::FieldList& form, const NoteDescription& d, Buffers& b) {
+  for (const registers::FormField& f : d.lineForm) {
+    form.say(f.labelRow, f.labelCol, f.label);
+    if (f.shownOnly) {
+      toolkit::SETPOS(f.row, f.col);
+      toolkit::KTDEVOUTPI(b[f.buffer], f.picture);
+      continue;
+    }
+    toolkit::GetField::Check valid;
+    if (f.valid) valid = [&b, &f](toolkit::GetField& g) { return f.valid(g, b); };
+    form.get(f.row, f.col, toolkit::Binding::ofValue(b[f.buffer], f.buffer), f.picture, {}, valid);
+  }
+  form.addFrames();
+}
+
+// Reads the form until the user confirms values that name existing goods and pass the
+// screen's checks; answers the goods item's record, or 0 when the form was left with Esc.
+long readConfirmed(registers::FieldList& form, const NoteDescription& d, const Buffers& b) {
+  for (;;) {
+    toolkit::SETCURSOR(1);
+    form.read();
+    toolkit::SETCURSOR(0);
+    if (registers::FieldList::escaped()) return 0;
+    if (toolkit::MSGBOX2("Confirma dados ?") != 1) continue;
+    const long goods = findGoods(b.at("TMERCADORIA").str());
+    if (goods == 0) {
+      toolkit::MSGBOX1("Mercadoria inexistente ! ! !");
+      continue;
+    }
+    if (!d.checks || d.checks(b, w().num("QTDE"))) return goods;
+  }
+}
+
+// The line's fields from the buffers and from the goods item found, the line left locked.
+void writeLine(const NoteDescription& d, const Buffers& b, long goods) {
+  w().select(store::kEstoque);
+  w().go(goods);
+  Buffers values;
+  for (const auto& write : d.lineWrites)
+    values[write.field] = write.sourceIsGoods ? w().get(write.source) : b.at(write.source);
+  w().select(d.lineArea);
+  store::R_LOCK();
+  for (const auto& write : d.lineWrites) w().put(write.field, values[write.field]);
+  w().skip(0);
+}
+
+}  // namespace
+
+int editLine(NoteSession& s) {
+  const NoteDescription& d = *s.description;
+  w().select(d.lineArea);
+  if (w().eof()) return toolkit::kBrowseContinue;  // no line to edit
+  Buffers b;
+  for (const registers::FormField& f : d.lineForm) b[f.buffer] = w().get(f.buffer.substr(1));
+  toolkit::EnvRecord win = toolkit::WIN(15, 1, 19, 77);
+  toolkit::SETCOLOR(kFormColor);
+  registers::FieldList form;
+  placeFields(form, d, b);
+  const long goods = readConfirmed(form, d, b);
+  if (goods != 0) {
+    writeLine(d, b, goods);
+    if (!w().logical("BAIXA") && toolkit::MSGBOX2(d.bookQuestion) == 1) d.book(w(), s, goods);
+    w().select(d.lineArea);
+    store::U_LOCK();
+  }
+  toolkit::RSTENV(win);
+  return toolkit::kBrowseRefresh;
+}
+
+}  // namespace movements

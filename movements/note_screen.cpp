@@ -1,0 +1,180 @@
+#include "movements/note_screen.h"
+
+#include "core/cp850.h"
+#include "movements/note_actions.h"
+#include "registers/field_list.h"
+#include "store/datainit.h"
+#include "store/locks.h"
+#include "toolkit/menus.h"
+#include "toolkit/message_boxes.h"
+#include "toolkit/screen.h"
+#include "toolkit/terminal/keys.h"
+#include "toolkit/terminal/terminal.h"
+#include "toolkit/windows.h"
+
+using namespace core::literals;
+
+namespace movements {
+
+namespace {
+
+constexpr std::string_view kNoteColor = "n/w*,n/g,,,n/w";
+constexpr std::string_view kLinesHelp = "F1-Alterar / F2 - Incluir / F3 - Excluir / F4 - Browse / F5 - Informações"_cp;
+
+engine::Workspace& w() { return engine::db(); }
+
+// Makes the session the open note for as long as the screen runs.
+class SessionScope {
+ public:
+  explicit SessionScope(NoteSession& s) : previous_(notesState().session) { notesState().session = &s; }
+  ~SessionScope() { notesState().session = previous_; }
+  SessionScope(const SessionScope&) = delete;
+  SessionScope& operator=(const SessionScope&) = delete;
+
+ private:
+  NoteSession* previous_;
+};
+
+// The chosen party and, as default note key, the line the line table stands on (blank at the
+// end position), whose record is locked for as long as the screen runs or until a write on the
+// table takes another lock.
+void loadHeader(NoteSession& s) {
+  const NoteDescription& d = *s.description;
+  s.partyRecno = w().recno();
+  s.header["PNOME"] = w().get("NOME");
+  s.header["PCODIGO"] = w().get("CODIGO");
+  w().select(d.lineArea);
+  s.header["TTIPO"] = w().get("TIPO");
+  s.header["TNUMERO"] = w().get("NUMERO");
+  s.header["T" + d.dateField] = w().get(d.dateField);
+  // Tried once: a default offered to two stations at once must not stop the second.
+  if (!w().eof()) w().rlock();
+}
+
+// Answers false when the user leaves the screen from the header.
+bool readHeader(NoteSession& s) {
+  const NoteDescription& d = *s.description;
+  Buffers& h = s.header;
+  registers::FieldList form;
+  form.say(2, 1, d.partyLabel);
+  form.say(2, 12, h["PNOME"].str());
+  form.say(3, 1, "Código..:"_cp);
+  form.say(3, 11, h["PCODIGO"].natural());
+  form.say(4, 1, "Tipo...:");
+  form.get(4, 10, toolkit::Binding::ofValue(h["TTIPO"], "TTIPO"), "@!");
+  form.say(4, 17, "Número..:"_cp);
+  form.get(4, 27, toolkit::Binding::ofValue(h["TNUMERO"], "TNUMERO"), "99999999", {}, registers::POEZERO);
+  form.say(4, 38, d.dateLabel);
+  const std::string date = "T" + d.dateField;
+  form.get(4, d.dateCol, toolkit::Binding::ofValue(h[date], date));
+  form.addFrames();
+  form.read();
+  return !registers::FieldList::escaped() || toolkit::MSGBOX2(d.abandonQuestion) != 1;
+}
+
+void runLines(NoteSession& s) {
+  const NoteDescription& d = *s.description;
+  toolkit::DWNMSG(kLinesHelp);
+  s.unpaidOnly = d.askUnpaidOnly && toolkit::MSGBOX2("Deseja mostrar somente contas não pagas ?"_cp) == 1;
+  w().select(d.lineArea);
+  setNoteFilter(s);
+  w().goTop();
+  toolkit::TableBrowseOptions options;
+  options.columns = d.lineColumns;
+  options.headings = d.lineHeadings;
+  options.callback = d.callback;
+  toolkit::tableBrowse(6, 1, 21, 77, options);
+}
+
+// A line field against a header value of the same type.
+bool keyMatches(std::string_view field, const core::Value& value) {
+  switch (value.type()) {
+    case core::Type::Numeric: return w().num(field) == value.num();
+    case core::Type::Date: return w().date(field) == value.date();
+    default: return engine::equalsNonExact(w().view(field), value.str());
+  }
+}
+
+std::string filterText(const NoteSession& s) {
+  std::string text;
+  for (const FieldFrom& k : s.description->key) text += k.field + " = " + k.source + " .and. ";
+  if (s.unpaidOnly) text += "paga = \"N\" .and. ";
+  return core::upper(text) + "!deleted()";
+}
+
+int addLine(NoteSession& s) {
+  const NoteDescription& d = *s.description;
+  if (toolkit::MSGBOX2("Deseja realmente incluir mercadoria na nota ?") != 1) return toolkit::kBrowseContinue;
+  w().select(d.lineArea);
+  if (!registers::appendBlank()) return toolkit::kBrowseRefresh;
+  store::R_LOCK();
+  for (const FieldFrom& k : d.key) w().put(k.field, s.header.at(k.source));
+  if (d.fillNewLine) d.fillNewLine(w(), s);
+  store::U_LOCK();
+  return toolkit::kBrowseRefresh;
+}
+
+int deleteLine(NoteSession& s) {
+  w().select(s.description->lineArea);
+  if (w().eof()) return toolkit::kBrowseContinue;
+  if (toolkit::MSGBOX2("Deseja realmente excluir mercadoria da lista ?") != 1) return toolkit::kBrowseContinue;
+  store::NET_DEL();
+  return toolkit::kBrowseRefresh;
+}
+
+}  // namespace
+
+NotesState& notesState() {
+  static NotesState state;
+  return state;
+}
+
+void setNoteFilter(const NoteSession& s) {
+  const NoteSession* session = &s;
+  w().setFilter(
+      [session] {
+        if (w().deleted()) return false;
+        for (const FieldFrom& k : session->description->key)
+          if (!keyMatches(k.field, session->header.at(k.source))) return false;
+        return !session->unpaidOnly || w().view("PAGA") == "N";
+      },
+      filterText(s));
+}
+
+void runNote(const NoteDescription& d) {
+  resetSelection();
+  ListResult list = showSelectionList(d.partyList);
+  if (list.how != ListClose::Chosen) {
+    toolkit::RSTENV(list.window);
+    return;
+  }
+  NoteSession s;
+  s.description = &d;
+  SessionScope scope(s);
+  loadHeader(s);
+  toolkit::EnvRecord note = toolkit::WIN(0, 0, 22, 78, d.title);
+  toolkit::SETCURSOR(1);
+  toolkit::SETCOLOR(kNoteColor);
+  if (readHeader(s)) runLines(s);
+  w().select(d.lineArea);
+  store::setRestingFilter();
+  toolkit::RSTENV(note);
+  toolkit::RSTENV(list.window);
+  w().select(d.lineArea);
+  w().unlock();
+}
+
+int noteKey(int mode, int /*column*/) {
+  if (mode != toolkit::kBrowseException || !notesState().session) return toolkit::kBrowseContinue;
+  NoteSession& s = *notesState().session;
+  switch (terminal::term().lastKey()) {
+    case terminal::kF2: return addLine(s);
+    case terminal::kF3: return deleteLine(s);
+    case terminal::kF4: return chooseGoods(s);
+    case terminal::kF5: return showTotals(s);
+    case terminal::kF1: return editLine(s);
+    default: return toolkit::kBrowseClose;
+  }
+}
+
+}  // namespace movements
