@@ -65,7 +65,7 @@ void draw(const Button& b, State state, bool raised, int colorSet) {
   const terminal::Rect frame{b.row, b.col + 1, b.row, b.col + b.width - 1};
   auto& t = terminal::term();
   if (raised) {
-    ADDOBJ(LASTWINDOW(), [frame](int window) { terminal::term().drawRaisedBox(window, frame); });
+    addRaisedFrame(LASTWINDOW(), frame);
     t.drawRaisedBox(LASTWINDOW(), frame);  // covers a focus frame drawn before
   } else {
     // Pending repaints (a window just opened) run first, or they would wipe this frame at once.

@@ -1,5 +1,6 @@
 #include "toolkit/windows.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "toolkit/events.h"
@@ -94,11 +95,25 @@ EnvRecord WIN(int top, int left, int bottom, int right, std::optional<std::strin
 }
 
 bool RSTOBJ(int window) {
-  auto& lists = kt().repaint;
+  auto& s = kt();
   if (window < 0) return true;
-  if (static_cast<int>(lists.size()) <= window) lists.resize(window + 1);
-  lists[window].clear();
+  if (static_cast<int>(s.repaint.size()) <= window) s.repaint.resize(window + 1);
+  s.repaint[window].clear();
+  if (window < static_cast<int>(s.raisedFrames.size())) s.raisedFrames[window].clear();
   return true;
+}
+
+void addRaisedFrame(int window, const terminal::Rect& r) {
+  auto& s = kt();
+  if (window < 0) return;
+  if (static_cast<int>(s.raisedFrames.size()) <= window) s.raisedFrames.resize(window + 1);
+  auto& frames = s.raisedFrames[window];
+  const auto same = [&r](const terminal::Rect& f) {
+    return f.top == r.top && f.left == r.left && f.bottom == r.bottom && f.right == r.right;
+  };
+  if (std::any_of(frames.begin(), frames.end(), same)) return;
+  frames.push_back(r);
+  ADDOBJ(window, [r](int w) { terminal::term().drawRaisedBox(w, r); });
 }
 
 bool ADDOBJ(int window, PaintAction action) {

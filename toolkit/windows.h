@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/terminal/terminal.h"
+
 namespace toolkit {
 
 // What a window or box hands back to its caller; field order is fixed.
@@ -38,6 +40,7 @@ struct KtState {
   int height = 25;   // H
   int lastWindow = 0;                               // LASTWINDOW
   std::vector<std::vector<PaintAction>> repaint;   // per window number, 0 = main window
+  std::vector<std::vector<terminal::Rect>> raisedFrames;  // registered by addRaisedFrame
   bool barMessage = true;
   bool moveLeft = false;
   bool moveRight = false;
@@ -76,6 +79,9 @@ EnvRecord WIN(int top, int left, int bottom, int right, std::optional<std::strin
 // Repaint table. RSTOBJ makes lists exist up to `window` and empties that one's.
 bool RSTOBJ(int window);
 bool ADDOBJ(int window, PaintAction action);
+// Registers a raised 3D frame over r in the window's list, once per window and rectangle, so
+// a button drawn again and again does not grow the list.
+void addRaisedFrame(int window, const terminal::Rect& r);
 // Runs the window's actions in order (the terminal's repaint handler). Answers 0.
 int KTPAINT(int window);
 // Makes KTPAINT the current terminal's repaint handler (DESKTOP does it).

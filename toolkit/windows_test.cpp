@@ -81,6 +81,19 @@ TEST_F(WindowsTest, RegisteredFramesReappearAfterRepaintAndDieWithTheirWindow) {
   EXPECT_TRUE(term.decorations(1).empty());
 }
 
+TEST_F(WindowsTest, ARaisedFrameIsRegisteredOncePerWindowAndRectangle) {
+  const EnvRecord env = WIN(5, 5, 10, 30);
+  for (int i = 0; i < 3; ++i) addRaisedFrame(LASTWINDOW(), {6, 6, 6, 12});
+  addRaisedFrame(LASTWINDOW(), {7, 6, 7, 12});
+  EXPECT_EQ(kt().repaint[1].size(), 2u);
+  RSTENV(env);
+  WIN(5, 5, 10, 30);  // the same number again: its frames start afresh
+  addRaisedFrame(LASTWINDOW(), {6, 6, 6, 12});
+  term.keyPending();
+  ASSERT_EQ(term.decorations(1).size(), 1u);
+  EXPECT_EQ(term.decorations(1)[0].kind, DecorationKind::RaisedBox);
+}
+
 TEST_F(WindowsTest, KtpaintRunsTheWindowsActionsInOrderAndIgnoresUnknownNumbers) {
   std::vector<int> calls;
   RSTOBJ(3);
