@@ -61,6 +61,8 @@ void Workspace::sortTo(const std::string& target, const std::vector<SortKey>& ke
 
   std::vector<unsigned char> keyBytes;
   std::vector<std::uint32_t> recnos;
+  keyBytes.reserve(static_cast<std::size_t>(a.count()) * static_cast<std::size_t>(keyWidth));
+  recnos.reserve(static_cast<std::size_t>(a.count()));
   a.top();
   for (long n = a.eof ? 0 : a.recno; n; n = a.nextVisible(n + 1)) {
     recnos.push_back(static_cast<std::uint32_t>(n));

@@ -274,7 +274,7 @@ bool Workspace::rlock() { return lockRecord(false); }
 bool Workspace::waitLock() { return lockRecord(true); }
 
 bool Workspace::lockRecord(bool wait) {
-  if (!requireTable(wait ? "RLOCK" : "RLOCK")) return false;
+  if (!requireTable("RLOCK")) return false;
   Area& a = area();
   a.flush();
   if (a.eof) return true;  // the end position has no record to guard
