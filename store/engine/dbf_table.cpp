@@ -16,7 +16,7 @@
 namespace engine {
 namespace {
 
-constexpr std::size_t kBlockBytes = 256 * 1024;
+constexpr std::size_t kBlockBytes = 1024 * 1024;
 // A read-ahead block serves a scan for this long; later reads go to the file again, so a
 // change released by another station shows up at the next read of its record.
 constexpr std::int64_t kBlockFreshMs = 20;

@@ -346,8 +346,10 @@ int Workspace::fieldPos(std::string_view name) const {
   for (int k = 0; k < 4; ++k) {
     if (a.nameKeys[k] != name.data()) continue;
     const std::string& cached = fields[static_cast<std::size_t>(a.namePositions[k] - 1)].spec.name;
-    if (cached.size() == name.size() && std::memcmp(cached.data(), name.data(), name.size()) == 0)
-      return a.namePositions[k];
+    if (cached.size() != name.size()) continue;
+    std::size_t i = 0;
+    while (i < name.size() && cached[i] == name[i]) ++i;  // names are short: no library call
+    if (i == name.size()) return a.namePositions[k];
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (!sameName(fields[i].spec.name, name)) continue;
