@@ -122,6 +122,20 @@ TEST_F(FormReaderTest, StartPositionPicksTheFirstField) {
   EXPECT_EQ(vars[2].str(), "z  ");
 }
 
+TEST_F(FormReaderTest, CustomReaderTakesThePlaceOfTheFieldReader) {
+  addBlank(2);
+  int calls = 0;
+  fields[0].reader = [&calls](GetField& f) {
+    ++calls;
+    f.varPut(Value("cus"));
+    f.setExitState(kExitDown);
+  };
+  script("<PgDn>");
+  EXPECT_FALSE(read());  // only the reader's own assignments count as updates
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(vars[0].str(), "cus");
+}
+
 // Counts calls of entry conditions and exit checks by field number.
 struct Calls {
   int when[6] = {};
