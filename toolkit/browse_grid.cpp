@@ -585,12 +585,14 @@ std::string BrowseGrid::lineOf(const std::vector<std::string>& texts, std::strin
   return line;
 }
 
+std::string BrowseGrid::shownCell(const Row& row, const ColumnLayout& s) const {
+  const bool has = row.recno != 0 && s.column < static_cast<int>(row.cells.size());
+  return fit(has ? std::string_view(row.cells[s.column]) : std::string_view(), s.width, numeric_[s.column]);
+}
+
 std::vector<std::string> BrowseGrid::rowTexts(const Row& row) const {
   std::vector<std::string> texts;
-  for (const ColumnLayout& s : shown_) {
-    const bool has = row.recno != 0 && s.column < static_cast<int>(row.cells.size());
-    texts.push_back(fit(has ? std::string_view(row.cells[s.column]) : std::string_view(), s.width, numeric_[s.column]));
-  }
+  for (const ColumnLayout& s : shown_) texts.push_back(shownCell(row, s));
   return texts;
 }
 
@@ -609,7 +611,9 @@ void BrowseGrid::drawHeadings() {
     for (std::size_t i = 0; i < gap.size() && i < sep.size(); ++i) gap[i] = sep[i];
     return lineOf(v, gap);
   };
-  if (hasHeadings()) t.writeAt(y++, left_, lineOf(texts([](const GridColumn& c) { return c.heading; }), colSep_), stdAttr_);
+  if (hasHeadings()) {
+    t.writeAt(y++, left_, lineOf(texts([](const GridColumn& c) { return c.heading; }), colSep_), stdAttr_);
+  }
   if (!headSep_.empty()) t.writeAt(y++, left_, sepLine(headSep_), stdAttr_);
   if (!hasFootings()) return;
   y = bottom_;
@@ -627,11 +631,7 @@ void BrowseGrid::drawCurrentCell(std::uint8_t attr) {
   if (rows_.empty() || needLayout_) return;
   const int k = layoutIndexOf(colPos_ - 1);
   if (k < 0) return;
-  const ColumnLayout& s = shown_[k];
-  const Row& row = rows_[cur_];
-  const bool has = row.recno != 0 && s.column < static_cast<int>(row.cells.size());
-  term().writeAt(dataTop() + cur_, s.x, fit(has ? std::string_view(row.cells[s.column]) : "", s.width, numeric_[s.column]),
-                 attr);
+  term().writeAt(dataTop() + cur_, shown_[k].x, shownCell(rows_[cur_], shown_[k]), attr);
 }
 
 void BrowseGrid::hilite() { drawCurrentCell(hiAttr_); }

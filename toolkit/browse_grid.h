@@ -187,6 +187,7 @@ class BrowseGrid {
   void scrollRows(int lines);
   void markAllDirty();
   std::string lineOf(const std::vector<std::string>& texts, std::string_view gap) const;
+  std::string shownCell(const Row& row, const ColumnLayout& shown) const;
   std::vector<std::string> rowTexts(const Row& row) const;
   void drawHeadings();
   void drawRow(int index);
