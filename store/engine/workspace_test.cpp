@@ -1,6 +1,7 @@
 #include "store/engine/workspace.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "core/cp850.h"
 #include "store/engine/engine_fixture.h"
@@ -286,6 +287,20 @@ TEST_F(WorkspaceTest, UnlockWritesThroughAndOtherStationSeesIt) {
   EXPECT_EQ(other.num("QTDE"), 2) << "the buffer is not re-read by itself";
   other.skip(0);
   EXPECT_EQ(other.num("QTDE"), 77);
+}
+
+TEST_F(WorkspaceTest, ScanBlockDoesNotOutliveItsFreshness) {
+  openLetters();
+  Workspace other;
+  other.use(path("letras.dbf"), OpenMode::Shared);
+  ws.goTop();  // the scan block now holds every record
+  other.go(2);
+  ASSERT_TRUE(other.rlock());
+  other.put("NOME", "NEW");
+  other.unlock();
+  usleep(50 * 1000);  // longer than a block serves a scan
+  ws.skip();
+  EXPECT_EQ(ws.str("NOME"), "NEW       ");
 }
 
 TEST_F(WorkspaceTest, SharingConflictsAreSilent) {
