@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# End-to-end run of the goods register in the real program, in a tmux pane of 90x26: a new item
+# is typed into the goods form, confirmed, and read back from dados/estoque.dbf by Python
+# (dbfread when installed, else a few lines of struct parsing: an independent reader either way).
+# Usage: registers_e2e.sh ESTOQUE_BINARY INSTALAR_BINARY. Exits 77 (skipped) without tmux.
+set -uo pipefail
+
+estoque=$(realpath "$1") instalar=$(realpath "$2")
+command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: end-to-end test skipped"; exit 77; }
+
+work=$(mktemp -d /tmp/estoque_reg_e2e.XXXXXX)
+sock="estoque_reg_e2e_$$"
+tmuxc() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() { tmuxc kill-server >/dev/null 2>&1; rm -rf "$work"; }
+trap cleanup EXIT
+
+screen() { tmuxc capture-pane -p -t e2e; }
+die() { echo "FAIL: $*"; screen | sed 's/^/  | /'; exit 1; }
+wait_for() {
+  local deadline=$((SECONDS + 15))
+  while ((SECONDS < deadline)); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  die "timed out waiting for '$1'"
+}
+wait_gone() {
+  local deadline=$((SECONDS + 15))
+  while ((SECONDS < deadline)); do
+    screen | grep -qF -- "$1" || return 0
+    sleep 0.05
+  done
+  die "timed out waiting for '$1' to go"
+}
+keys() { tmuxc send-keys -t e2e "$@"; }
+text() { keys -l "$1"; }
+
+"$instalar" "$work/shop" --demo >/dev/null || die "estoque-instalar failed"
+tmuxc new-session -d -s e2e -x 90 -y 26 "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm-256color bash --norc --noprofile"
+text "cd '$work/shop' && PS1='$ ' && clear && '$estoque'; echo EXIT=\$? > '$work/exit'"
+keys Enter
+
+wait_for "Cadastros"
+keys c && wait_for "Mercadorias"
+keys m && wait_for "Novo /"
+keys F1 && wait_for "Nome...:"
+text "pipoca doce 100g"; keys Enter
+text "MERCEARIA"; keys Enter
+text "t"; keys Enter
+text "pct"; keys Enter && wait_for "PACOTE"       # the unit's description under the field
+text "25"; keys Enter                            # QTDE
+text "1,5"; keys Enter                           # PRECOCUSTO
+text "2,99"; keys Enter                          # XPRECO
+keys Enter                                       # PROMOCAO
+text "A05"; keys Enter                           # LOCAL
+text "n"; keys Enter                             # PERECIVEL (VENCIMENTO skipped)
+keys Enter Enter Enter                           # ESTOMIN, ESTOMAX, UV
+text "1"; keys Enter                             # FORNECEDOR, found
+keys Enter && wait_for "Confirma dados ?"        # CODFORNEC, the last field
+keys s && wait_gone "Nome...:" && wait_for "PIPOCA DOCE 100G"  # the form closed, the grid shows it
+keys Escape && wait_gone "Novo /"                # the register closes
+keys Escape && wait_gone "Mercadorias"           # then the pull-down
+keys Escape && wait_for "Deseja realmente sair do programa ?"
+keys s
+deadline=$((SECONDS + 15))
+while [ ! -s "$work/exit" ] && ((SECONDS < deadline)); do sleep 0.05; done
+[ "$(cat "$work/exit" 2>/dev/null)" = "EXIT=0" ] || die "the program did not end with exit code 0"
+
+/usr/bin/python3 - "$work/shop/dados/estoque.dbf" <<'PY' || exit 1
+import struct, sys
+
+def records(path):
+    try:
+        import dbfread
+        table = dbfread.DBF(path, encoding="cp850", load=True)
+        return [dict(r) for r in table.records], len(table.records)
+    except ImportError:
+        data = open(path, "rb").read()
+        count, header, length = struct.unpack("<IHH", data[4:12])
+        fields, pos = [], 32
+        while data[pos] != 0x0D:
+            name = data[pos:pos + 11].split(b"\0")[0].decode()
+            fields.append((name, chr(data[pos + 11]), data[pos + 16]))
+            pos += 32
+        out = []
+        for i in range(count):
+            rec = data[header + i * length: header + (i + 1) * length]
+            if rec[:1] == b"*":
+                continue
+            row, at = {}, 1
+            for name, kind, width in fields:
+                raw = rec[at:at + width].decode("cp850").strip()
+                at += width
+                row[name] = float(raw) if kind == "N" and raw else raw
+            out.append(row)
+        return out, count
+
+rows, count = records(sys.argv[1])
+item = [r for r in rows if str(r["NOME"]).strip() == "PIPOCA DOCE 100G"]
+if len(item) != 1:
+    sys.exit("FAIL: the new item is not in estoque.dbf exactly once")
+r = item[0]
+checks = {"CODIGO": count, "QTDE": 25, "PRECOCUSTO": 1.5, "XPRECO": 2.99, "FORNECEDOR": 1}
+for field, want in checks.items():
+    if abs(float(r[field]) - want) > 1e-9:
+        sys.exit("FAIL: %s is %r, expected %r" % (field, r[field], want))
+for field, want in {"TIPO": "T", "UM": "PCT", "GRUPO": "MERCEARIA", "PERECIVEL": "N", "LOCAL": "A05"}.items():
+    if str(r[field]).strip() != want:
+        sys.exit("FAIL: %s is %r, expected %r" % (field, r[field], want))
+print("end-to-end: the new goods item was read back from estoque.dbf")
+PY
