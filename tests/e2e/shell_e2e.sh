@@ -15,7 +15,7 @@ fi
 work=$(mktemp -d /tmp/estoque_e2e.XXXXXX)
 sock="estoque_e2e_$$"
 tmuxc() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { tmuxc kill-server >/dev/null 2>&1; rm -rf "$work"; }
+cleanup() { tmuxc kill-server >/dev/null 2>&1; rm -rf "$work" 2>/dev/null || { sleep 0.2; rm -rf "$work"; }; }
 trap cleanup EXIT
 
 failures=0
@@ -83,7 +83,7 @@ start() {
   for missing in "$@"; do rm -f "$shop/$missing"; done
   rm -f "$work/$scenario.exit"
   tmuxc kill-server >/dev/null 2>&1
-  tmuxc new-session -d -s e2e -x 90 -y 26 "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm-256color bash --norc --noprofile"
+  tmuxc new-session -d -s e2e -x 90 -y 26 "env -i PATH=/usr/bin:/bin HOME=$work HISTFILE=/dev/null TERM=xterm-256color bash --norc --noprofile"
   keys -l "cd '$shop' && PS1='$ ' && clear && TERM=xterm-256color '$estoque'; echo EXIT=\$? > '$work/$scenario.exit'"
   keys Enter
 }
