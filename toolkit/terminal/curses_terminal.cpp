@@ -359,7 +359,10 @@ void CursesTerminal::putCell(int row, int col, const ShownCell& cell) {
   if (bold) a |= A_BOLD;
   if (reverse) a |= A_REVERSE;
   if (cell.underline) a |= A_UNDERLINE;
-  const wchar_t text[2] = {shownGlyph(cell.ch), L'\0'};
+  // Text drawn in its own background colour is meant to be unseen (the hidden brackets of a
+  // dark button); a terminal that shows bright colours as bold would reveal it.
+  const bool hidden = (cell.attr & 0x0F) == (cell.attr >> 4) && !cell.underline;
+  const wchar_t text[2] = {hidden ? L' ' : shownGlyph(cell.ch), L'\0'};
   cchar_t cc;
   setcchar(&cc, text, a, static_cast<short>(pair), nullptr);
   mvwadd_wch(stdscr, row, col, &cc);
