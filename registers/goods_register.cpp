@@ -143,7 +143,6 @@ bool GETESTO() {
 }
 
 int quickMovement() {
-  ROUTINE("MOVIMENTO");
   toolkit::EnvRecord env = toolkit::WIN(5, 5, 10, 30, "Movimentos de mercadorias");
   core::Value entrada = core::Value::number(0);  // XENTRADA
   core::Value saida = core::Value::number(0);    // XSAIDA

@@ -54,7 +54,9 @@ int search(RegisterSession& session, int key) {
 
 int newRecord(RegisterSession& session) {
   const RegisterDescription& d = *session.description;
-  if (!appendWithCode(session.code)) return kRefresh;
+  bool appended = appendWithCode(session.code);
+  session.search.applyFilter();  // NCODIGO scanned the resting view
+  if (!appended) return kRefresh;
   if (!d.form()) store::NET_DEL();
   return kRefresh;
 }
@@ -200,18 +202,15 @@ bool appendBlank() { return appendUnderLock({}, {}); }
 
 long NCODIGO() {
   ROUTINE("NCODIGO");
-  long last = w().reccount();
-  long candidate = last + 1;
-  // One pass collects the codes at or above the first candidate that records without the
-  // delete flag bear; the first free one from the candidate upwards is the answer.
+  long candidate = w().reccount() + 1;
+  // One pass over the records without the delete flag (the resting view, whatever the search
+  // narrowed) collects the codes from the first candidate up; the first free one is the answer.
+  store::setRestingFilter();
   std::set<long> taken;
-  for (long r = 1; r <= last; ++r) {
-    w().go(r);
-    if (w().deleted()) continue;
+  for (w().goTop(); !w().eof(); w().skip()) {
     auto code = static_cast<long>(w().num("CODIGO"));
     if (code >= candidate) taken.insert(code);
   }
-  w().go(last + 1);
   while (taken.count(candidate)) ++candidate;
   return candidate;
 }

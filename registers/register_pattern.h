@@ -116,9 +116,10 @@ bool appendBlank();
 
 // Code for a record about to be appended to the current area's table: from the file's record
 // count (deleted records included) plus one upwards, the first code no record without the
-// delete flag bears. The search filter does not narrow the scan; the record pointer is left
-// at the end position. Callers that append take the table's append lock around this call and
-// the append (appendWithCode does), so two stations never compute the same code.
+// delete flag bears. The search filter does not narrow the scan: the area is left at its
+// resting view (callers with a narrower view set it again), at the end position. Callers
+// that append take the table's append lock around this call and the append, and write the
+// code before releasing it (appendWithCode does), so two stations never compute the same code.
 long NCODIGO();
 
 // The numeric value of text written with leading zeros in `width` positions ("123" in 8 gives
