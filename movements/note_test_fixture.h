@@ -107,6 +107,13 @@ class ShopTest : public ::testing::Test {
     engine::db().select(area);
     return engine::db().reccount();
   }
+  long liveRecords(int area) {
+    auto& w = engine::db();
+    w.select(area);
+    long n = 0;
+    for (w.goTop(); !w.eof(); w.skip()) ++n;
+    return n;
+  }
 
   bool onScreen(const std::string& utf8) const { return term.screenText().find(utf8) != std::string::npos; }
   // Text (UTF-8) of screen rows top..bottom, columns left..right, one line per row.
