@@ -5,6 +5,8 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
+#include "movements/inflows.h"
+#include "movements/sales.h"
 #include "registers/clients_register.h"
 #include "registers/code_tables.h"
 #include "registers/employees_register.h"
@@ -138,7 +140,7 @@ void runWideSettings() {
 Routines standardRoutines() {
   Routines r;
   // Routines not part of the program yet: their items stay in the tree and do nothing.
-  for (const char* name : {"ENTRADA", "SAIDAS", "CANC_CONTA", "ABATE_CONTA", "ORGANIZAR", "CONTDISCO", "CALCU",
+  for (const char* name : {"CANC_CONTA", "ABATE_CONTA", "ORGANIZAR", "CONTDISCO", "CALCU",
                            "NADA", "CDPLAYER", "DEBALCAO", "RECIBO", "INACLIG", "LISTA", "ARECEBER", "BALANCO",
                            "RELMOV", "ORCAMENTO", "ICAIXA", "MERCGRUPO", "GPRECO", "AUTCAB", "DATABROWSE1",
                            "DATABROWSE2", "DATABROWSE3", "DATABROWSE4", "DATABROWSE5", "SOBRE"}) {
@@ -150,6 +152,8 @@ Routines standardRoutines() {
   r["ESTOQUE"] = registers::ESTOQUE;
   r["UNICONF"] = registers::UNICONF;
   r["GRUPOCAD"] = registers::GRUPOCAD;
+  r["ENTRADA"] = movements::ENTRADA;
+  r["SAIDAS"] = movements::SAIDAS;
   r["BACKUP"] = backup;
   r["SAI"] = SAI;
   return r;
