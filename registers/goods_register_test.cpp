@@ -53,6 +53,7 @@ TEST_F(GoodsTest, FormWritesEveryBufferBackOnConfirmation) {
   term.checkpoint([&] { EXPECT_TRUE(onScreen("Confirma dados ?")); });
   term.keys("s");
   EXPECT_TRUE(GETESTO());
+  EXPECT_EQ(term.windowCount(), 1);
   EXPECT_EQ(engine::db().currentArea(), store::kEstoque);
   struct Case { const char* field; core::Value expected; };
   const Case cases[] = {
@@ -69,6 +70,33 @@ TEST_F(GoodsTest, FormWritesEveryBufferBackOnConfirmation) {
       EXPECT_EQ(std::string(core::trimRight(v.str())), c.expected.str()) << c.field;
   }
   EXPECT_EQ(field(store::kEstoque, cafe, "VENCIMENTO").date(), *core::Date::fromYmd(2027, 1, 10));
+}
+
+TEST_F(GoodsTest, FormShowsLabelsCodeAndFramedFieldsInItsColours) {
+  term.checkpoint([&] {
+    int window = term.topWindow();
+    EXPECT_EQ(term.windowRect(window).top, 2);
+    EXPECT_EQ(term.text(4, 6, 8), "Nome...:");
+    EXPECT_EQ(term.text(6, 6, 8), "Código.:");
+    EXPECT_EQ(term.text(6, 15, 6), "     1");
+    EXPECT_EQ(term.text(8, 57, 7), "(T/I/O)");
+    EXPECT_EQ(term.text(11, 6, 10), "          ");  // the unit's description comes with its lookup
+    EXPECT_EQ(term.attrAt(4, 6), term.attrOf("n/w*"));
+    EXPECT_EQ(term.attrAt(4, 15), term.attrOf("n/g"));   // the field being edited
+    EXPECT_EQ(term.attrAt(8, 16), term.attrOf("n/w"));   // another field
+    bool nameFramed = false, priceFramed = false;
+    for (const auto& d : term.decorations(window)) {
+      if (d.kind != terminal::DecorationKind::FieldBox) continue;
+      nameFramed |= d.rect.top == 4 && d.rect.left == 15 && d.rect.right - d.rect.left + 1 == 50;
+      priceFramed |= d.rect.top == 12 && d.rect.left == 55 && d.rect.right - d.rect.left + 1 == 9;
+    }
+    EXPECT_TRUE(nameFramed);
+    EXPECT_TRUE(priceFramed);  // "99,999.99" is nine wide
+  });
+  term.key(kEnter).key(kEnter).key(kEnter).key(kEnter);  // past the unit: its description below it
+  term.checkpoint([&] { EXPECT_EQ(term.text(11, 6, 10), "QUILOGRAMA"); });
+  term.key(kEsc);
+  EXPECT_FALSE(GETESTO());
 }
 
 TEST_F(GoodsTest, DeclinedConfirmationOrEscWritesNothing) {

@@ -8,6 +8,7 @@
 
 #include "registers/shop_fixture.h"
 #include "store/locks.h"
+#include "toolkit/get_field.h"
 
 namespace registers {
 namespace {
@@ -26,6 +27,15 @@ TEST(ZeroFilled, WritesTheNumericValueWithLeadingZeros) {
       {"12 34   ", 8, "00000012"},  // the value stops at the first non-digit
   };
   for (const Case& c : cases) EXPECT_EQ(zeroFilled(c.text, c.width), c.expected) << '"' << c.text << '"';
+}
+
+TEST(Poezero, ReplacesTheNoteNumberByItsZeroFilledValueAndAccepts) {
+  for (const char* typed : {"123     ", "        "}) {
+    core::Value numero(typed);
+    toolkit::GetField field(4, 10, toolkit::Binding::ofValue(numero, "TNUMERO"), "99999999");
+    EXPECT_TRUE(POEZERO(field));
+    EXPECT_EQ(numero.str(), typed[0] == '1' ? "00000123" : "00000000");
+  }
 }
 
 class NextCode : public ShopTest {
