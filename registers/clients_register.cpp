@@ -50,6 +50,7 @@ RegisterDescription makeRegister() {
       {"Inadimplentes", std::string("Impressão somente dos cliente com contas não pagas"_cp), {}},
       {"Contas", std::string("Impressão analítica das contas do cliente"_cp), {}},
   };
+  d.callback = USUARIO3;
   d.form = [] { return GETCLIENTE(); };
   return d;
 }

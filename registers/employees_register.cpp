@@ -48,6 +48,7 @@ RegisterDescription makeRegister() {
       {"Selecionado", std::string("Impressão somente do funcionários selecionado"_cp), {}},
       {std::string("Comissão"_cp), std::string("Impressão da comissão por período"_cp), {}},
   };
+  d.callback = USUARIO4;
   d.form = [] { return GET_FUNC(); };
   return d;
 }

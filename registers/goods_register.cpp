@@ -109,6 +109,7 @@ RegisterDescription makeGoodsRegister() {
   // IMPGERAL and FICHAMERC belong to the reports; until they are built the items do nothing.
   d.printItems = {{"Geral", std::string("Impressão geral"_cp), {}},
                   {"Selecionada", std::string("Impressão somente da mercadoria selecionada"_cp), {}}};
+  d.callback = USUARIO;
   d.form = [] { return GETESTO(); };
   d.quickMovement = [] { return quickMovement(); };
   return d;

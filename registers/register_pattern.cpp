@@ -108,7 +108,7 @@ void runRegister(const RegisterDescription& d) {
   toolkit::TableBrowseOptions options;
   options.columns = d.columns;
   options.headings = d.headings;
-  options.callback = [&session](int mode, int column) { return registerKey(session, mode, column); };
+  options.callback = d.callback;
   for (;;) {
     toolkit::SETCOLOR(kRegisterColor);
     // Reopened at once on the same record and the same row after every key but Esc.

@@ -80,6 +80,7 @@ struct RegisterDescription {
   std::vector<std::string> headings;
   std::string helpLine;
   std::vector<PrintItem> printItems;
+  std::function<int(int, int)> callback;      // USUARIO, USUARIO2, ...: registerKey on the open session
   std::function<bool()> form;                 // GETESTO, GETFORNEC, ...
   std::function<int()> quickMovement;         // F5, goods only; answers the grid action
 };

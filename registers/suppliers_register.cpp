@@ -53,6 +53,7 @@ RegisterDescription makeRegister() {
       {"Somente firmas ativas", std::string("Impressão de firmas que estão vendendo ao estabelecimento"_cp), {}},
       {"Somente firmas inativas", std::string("Impressão analítica de firmas que não fornecem mercadorias"_cp), {}},
   };
+  d.callback = USUARIO2;
   d.form = [] { return GETFORNEC(); };
   return d;
 }
