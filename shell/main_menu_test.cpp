@@ -197,6 +197,18 @@ TEST_F(ShopTest, DisabledNetworkItemRunsNothing) {
   EXPECT_EQ(itemAttr, t_.attrOf("W/N"));  // focused and disabled
 }
 
+TEST_F(ShopTest, CalendarChangesNothingOnScreen) {
+  std::string before, after;
+  t_.key('u');
+  for (int i = 0; i < 6; ++i) t_.key(terminal::kDown);  // the separator is stepped over
+  t_.checkpoint([&] { before = t_.screenText(); });
+  t_.key(terminal::kEnter).checkpoint([&] { after = t_.screenText(); });
+  t_.key(terminal::kEsc).key(terminal::kEsc).key('s');
+  EXPECT_EQ(runMain(), 0);
+  EXPECT_NE(before.find("Calendário do sistema"), std::string::npos);
+  EXPECT_EQ(after, before);
+}
+
 TEST_F(ShopTest, BackupItemShowsItsNotice) {
   std::string row;
   t_.key('u').key('b').checkpoint([&] { row = t_.row(10); });
