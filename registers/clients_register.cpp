@@ -43,12 +43,12 @@ RegisterDescription makeRegister() {
   d.columns = {"NOME", "CODIGO"};
   d.headings = {"Nome", std::string("Código"_cp)};
   d.helpLine = std::string(kPlainHelpLine);
-  // CLIG, FICHACLI, INACLIG and CLICON belong to the reports; until then the items do nothing.
+  // Each item runs the report registered under its name (setReport); nothing until one is.
   d.printItems = {
-      {"Geral", std::string("Impressão geral"_cp), {}},
-      {"Selecionada", std::string("Impressão somente do cliente selecionado"_cp), {}},
-      {"Inadimplentes", std::string("Impressão somente dos cliente com contas não pagas"_cp), {}},
-      {"Contas", std::string("Impressão analítica das contas do cliente"_cp), {}},
+      {"Geral", std::string("Impressão geral"_cp), "CLIG"},
+      {"Selecionada", std::string("Impressão somente do cliente selecionado"_cp), "FICHACLI"},
+      {"Inadimplentes", std::string("Impressão somente dos cliente com contas não pagas"_cp), "INACLIG"},
+      {"Contas", std::string("Impressão analítica das contas do cliente"_cp), "CLICON"},
   };
   d.callback = USUARIO3;
   d.form = [] { return GETCLIENTE(); };

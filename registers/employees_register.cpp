@@ -42,11 +42,11 @@ RegisterDescription makeRegister() {
   d.columns = {"NOME", "CODIGO"};
   d.headings = {std::string("Funcionário"_cp), std::string("Código"_cp)};
   d.helpLine = std::string(kPlainHelpLine);
-  // FUNG, FICHAFUN and COMISIONA belong to the reports; until then the items do nothing.
+  // Each item runs the report registered under its name (setReport); nothing until one is.
   d.printItems = {
-      {"Geral", std::string("Impressão geral"_cp), {}},
-      {"Selecionado", std::string("Impressão somente do funcionários selecionado"_cp), {}},
-      {std::string("Comissão"_cp), std::string("Impressão da comissão por período"_cp), {}},
+      {"Geral", std::string("Impressão geral"_cp), "FUNG"},
+      {"Selecionado", std::string("Impressão somente do funcionários selecionado"_cp), "FICHAFUN"},
+      {std::string("Comissão"_cp), std::string("Impressão da comissão por período"_cp), "COMISIONA"},
   };
   d.callback = USUARIO4;
   d.form = [] { return GET_FUNC(); };

@@ -106,9 +106,9 @@ RegisterDescription makeGoodsRegister() {
   d.columns = {"NOME", "XPRECO", "QTDE"};
   d.headings = {"Nome", std::string("Preço R$"_cp), "Qtde"};
   d.helpLine = goodsHelpLine();
-  // IMPGERAL and FICHAMERC belong to the reports; until they are built the items do nothing.
-  d.printItems = {{"Geral", std::string("Impressão geral"_cp), {}},
-                  {"Selecionada", std::string("Impressão somente da mercadoria selecionada"_cp), {}}};
+  // Each item runs the report registered under its name (setReport); nothing until one is.
+  d.printItems = {{"Geral", std::string("Impressão geral"_cp), "IMPGERAL"},
+                  {"Selecionada", std::string("Impressão somente da mercadoria selecionada"_cp), "FICHAMERC"}};
   d.callback = USUARIO;
   d.form = [] { return GETESTO(); };
   d.quickMovement = [] { return quickMovement(); };

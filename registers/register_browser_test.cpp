@@ -165,16 +165,23 @@ TEST_F(RegisterBrowser, KeysOnAnEmptyViewActOnNoRecord) {
   }
 }
 
-TEST_F(RegisterBrowser, PrintPullDownShowsTheItems) {
-  term.key(kF4);
+TEST_F(RegisterBrowser, PrintPullDownRunsTheRegisteredReportOnTheCurrentItem) {
+  std::string printed;
+  setReport("FICHAMERC", [&] { printed = core::trimRight(engine::db().str("NOME")); });
+  term.key(kDown).key(kF4);
   term.checkpoint([&] {
     EXPECT_TRUE(onScreen("Geral"));
     EXPECT_TRUE(onScreen("Selecionada"));
     EXPECT_TRUE(onScreen("Impressão geral"));  // the first item's message
   });
   term.key(kEsc);
+  // A routine item leaves the pull-down open; Esc closes it.
+  term.key(kF4).key(kDown).key(kEnter).key(kEsc);  // "Selecionada"
+  term.key(kF4).key(kEnter).key(kEsc);             // "Geral": no report registered, nothing happens
   term.key(kEsc);
   ESTOQUE();
+  registersState().reports.clear();
+  EXPECT_EQ(printed, "CAFE");
   EXPECT_EQ(term.windowCount(), 1);
 }
 

@@ -70,7 +70,11 @@ int deleteRecord() {
 int printMenu(const RegisterDescription& d) {
   toolkit::DownMenu menu = toolkit::NEWDOWNMENU();  // MENUX
   for (const PrintItem& item : d.printItems) {
-    toolkit::Action action = item.routine ? toolkit::Action(item.routine) : toolkit::Action([] {});
+    std::string name = item.routine;
+    toolkit::Action action = [name] {
+      auto& reports = registersState().reports;
+      if (auto found = reports.find(name); found != reports.end() && found->second) found->second();
+    };
     toolkit::ADDDOWNITEM(menu, item.text, item.message, action);
   }
   toolkit::DOWNMENU(menu, 1, 5, 5);
@@ -95,6 +99,10 @@ int dispatch(RegisterSession& session, int key) {
 RegistersState& registersState() {
   static RegistersState state;
   return state;
+}
+
+void setReport(const std::string& name, std::function<void()> routine) {
+  registersState().reports[name] = std::move(routine);
 }
 
 void runRegister(const RegisterDescription& d) {

@@ -71,7 +71,7 @@ bool runForm(const FormDescription& form);
 struct PrintItem {
   std::string text;
   std::string message;
-  std::function<void()> routine;  // empty: the report is not part of this build yet
+  std::string routine;  // the report's name, looked up in the report table when chosen
 };
 
 struct RegisterDescription {
@@ -96,8 +96,13 @@ struct RegisterSession {
 // open one above another, so the host keeps the previous one and puts it back).
 struct RegistersState {
   RegisterSession* session = nullptr;
+  // The report routines the print pull-downs run, by name ("IMPGERAL", "FICHAMERC", ...). The
+  // reports live beside the registers, so start-up fills this table; a name not in it makes
+  // its item do nothing.
+  std::map<std::string, std::function<void()>> reports;
 };
 RegistersState& registersState();
+void setReport(const std::string& name, std::function<void()> routine);
 
 // The host routine: window, help line, grid reopened after every key but Esc, resting filter
 // back, window closed.

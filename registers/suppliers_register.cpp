@@ -46,12 +46,12 @@ RegisterDescription makeRegister() {
   d.columns = {"NOME", "CODIGO"};
   d.headings = {"Nome", std::string("Código"_cp)};
   d.helpLine = std::string(kPlainHelpLine);
-  // FGERAL, FSELEC, FATIVO and FINATIVO belong to the reports; until then the items do nothing.
+  // Each item runs the report registered under its name (setReport); nothing until one is.
   d.printItems = {
-      {"Geral", std::string("Impressão de todos os fornecedores"_cp), {}},
-      {"Selecionada", std::string("Impressão somente do fornecedor selecionada"_cp), {}},
-      {"Somente firmas ativas", std::string("Impressão de firmas que estão vendendo ao estabelecimento"_cp), {}},
-      {"Somente firmas inativas", std::string("Impressão analítica de firmas que não fornecem mercadorias"_cp), {}},
+      {"Geral", std::string("Impressão de todos os fornecedores"_cp), "FGERAL"},
+      {"Selecionada", std::string("Impressão somente do fornecedor selecionada"_cp), "FSELEC"},
+      {"Somente firmas ativas", std::string("Impressão de firmas que estão vendendo ao estabelecimento"_cp), "FATIVO"},
+      {"Somente firmas inativas", std::string("Impressão analítica de firmas que não fornecem mercadorias"_cp), "FINATIVO"},
   };
   d.callback = USUARIO2;
   d.form = [] { return GETFORNEC(); };
