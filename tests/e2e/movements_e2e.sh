@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# End-to-end run of a whole sale in the real program, in a tmux pane of 90x26: the operator
+# prompt, a client from the list, a new note header, a line with goods from the goods list,
+# booked against stock. The tables are then read back by Python (dbfread when installed, else a
+# few lines of struct parsing: an independent reader either way): the line, the goods' stock
+# and the client's DEVE. Usage: movements_e2e.sh ESTOQUE_BINARY INSTALAR_BINARY.
+# Exits 77 (skipped) without tmux.
+set -uo pipefail
+
+estoque=$(realpath "$1") instalar=$(realpath "$2")
+command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: end-to-end test skipped"; exit 77; }
+
+work=$(mktemp -d /tmp/estoque_mov_e2e.XXXXXX)
+sock="estoque_mov_e2e_$$"
+tmuxc() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() { tmuxc kill-server >/dev/null 2>&1; rm -rf "$work" 2>/dev/null || { sleep 0.2; rm -rf "$work"; }; }
+trap cleanup EXIT
+
+screen() { tmuxc capture-pane -p -t e2e; }
+die() { echo "FAIL: $*"; screen | sed 's/^/  | /'; exit 1; }
+wait_for() {
+  local deadline=$((SECONDS + 15))
+  while ((SECONDS < deadline)); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  die "timed out waiting for '$1'"
+}
+wait_gone() {
+  local deadline=$((SECONDS + 15))
+  while ((SECONDS < deadline)); do
+    screen | grep -qF -- "$1" || return 0
+    sleep 0.05
+  done
+  die "timed out waiting for '$1' to go"
+}
+keys() { tmuxc send-keys -t e2e "$@"; }
+text() { keys -l "$1"; }
+# Answers the question box on screen with its hot key once the box shows.
+answer() { wait_for "$1" && keys "$2" && wait_gone "$1"; }
+
+"$instalar" "$work/shop" --demo >/dev/null || die "estoque-instalar failed"
+tmuxc new-session -d -s e2e -x 90 -y 26 "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm-256color bash --norc --noprofile"
+text "cd '$work/shop' && PS1='$ ' && clear && '$estoque'; echo EXIT=\$? > '$work/exit'"
+keys Enter
+
+wait_for "Cadastros"
+keys m && wait_for "Cancelamento de sa"
+keys s && wait_for "Data do movimento"
+keys Enter && text "1" && keys Enter              # today's date, seller 1
+answer "Confirma:CARLOS EDUARDO MOREIRA" s
+wait_for "Para selecionar"
+text "lucas" && wait_for "LUCAS GABRIEL ALMEIDA" && wait_gone "MARIA APARECIDA"
+keys Enter && wait_for "Cliente..: LUCAS GABRIEL ALMEIDA"
+keys C-y && text "venda" && keys Enter            # a new note: VENDA 00000900 due 20/01/2027
+keys C-y && text "900" && keys Enter
+keys C-y && text "20012027" && keys Enter
+answer "Deseja mostrar somente contas" n
+wait_for "Mercadoria"
+keys F2 && answer "Deseja realmente incluir mercadoria na nota ?" s
+keys F4 && wait_for "Preço R$"
+text "sal ref" && wait_for "SAL REFINADO 1KG" && wait_gone "ARROZ TIPO 1"
+keys Enter && answer "Confirma mercadoria ?" s
+wait_for "Paga(S/N)...:"                          # the line form opened by itself
+keys Enter && text "4" && keys Enter Enter Enter  # name kept, 4 sold, discount, unpaid
+answer "Confirma dados ?" s
+answer "Dar baixa no estoque agora ?" s
+wait_gone "Paga(S/N)...:"
+keys Escape && wait_gone "Cliente..: LUCAS"       # the grid closes the screen
+for _ in 1 2 3; do
+  screen | grep -qF "Deseja realmente sair do programa ?" && break
+  keys Escape
+  sleep 0.5
+done
+answer "Deseja realmente sair do programa ?" s
+deadline=$((SECONDS + 15))
+while [ ! -s "$work/exit" ] && ((SECONDS < deadline)); do sleep 0.05; done
+[ "$(cat "$work/exit" 2>/dev/null)" = "EXIT=0" ] || die "the program did not end with exit code 0"
+
+/usr/bin/python3 - "$work/shop/dados" <<'PY' || exit 1
+import datetime, struct, sys
+
+def records(path):
+    try:
+        import dbfread
+        return [dict(r) for r in dbfread.DBF(path, encoding="cp850", load=True).records]
+    except ImportError:
+        data = open(path, "rb").read()
+        count, header, length = struct.unpack("<IHH", data[4:12])
+        fields, pos = [], 32
+        while data[pos] != 0x0D:
+            name = data[pos:pos + 11].split(b"\0")[0].decode()
+            fields.append((name, chr(data[pos + 11]), data[pos + 16]))
+            pos += 32
+        out = []
+        for i in range(count):
+            rec = data[header + i * length: header + (i + 1) * length]
+            if rec[:1] == b"*":
+                continue
+            row, at = {}, 1
+            for name, kind, width in fields:
+                raw = rec[at:at + width].decode("cp850").strip()
+                at += width
+                if kind == "N":
+                    row[name] = float(raw) if raw else 0.0
+                elif kind == "L":
+                    row[name] = raw in ("T", "t", "Y", "y")
+                elif kind == "D":
+                    row[name] = datetime.date(int(raw[:4]), int(raw[4:6]), int(raw[6:])) if raw else None
+                else:
+                    row[name] = raw
+            out.append(row)
+        return out
+
+def fail(message):
+    sys.exit("FAIL: " + message)
+
+folder = sys.argv[1]
+lines = [r for r in records(folder + "/saida.dbf") if str(r["NUMERO"]).strip() == "00000900"]
+if len(lines) != 1:
+    fail("%d lines of note 00000900 in saida.dbf, expected 1" % len(lines))
+line = lines[0]
+want = {"TIPO": "VENDA", "CLIENTE": "LUCAS GABRIEL ALMEIDA", "PAGA": "N", "MERCADORIA": "SAL REFINADO 1KG"}
+for field, value in want.items():
+    if str(line[field]).strip() != value:
+        fail("saida.%s is %r, expected %r" % (field, line[field], value))
+for field, value in {"CODIGO": 7, "FUNCOD": 1, "QTDE": 4, "XPRECO": 2.49, "MERCACOD": 8}.items():
+    if abs(float(line[field]) - value) > 1e-9:
+        fail("saida.%s is %r, expected %r" % (field, line[field], value))
+if line["BAIXA"] is not True:
+    fail("saida.BAIXA is %r, expected true" % line["BAIXA"])
+if line["VENCIMENTO"] != datetime.date(2027, 1, 20):
+    fail("saida.VENCIMENTO is %r" % line["VENCIMENTO"])
+if line["DATAMOV"] != datetime.date.today():
+    fail("saida.DATAMOV is %r, expected today" % line["DATAMOV"])
+goods = [r for r in records(folder + "/estoque.dbf") if str(r["NOME"]).strip() == "SAL REFINADO 1KG"]
+if len(goods) != 1 or abs(float(goods[0]["QTDE"]) - 21) > 1e-9:
+    fail("the stock of SAL REFINADO 1KG is not 21: %r" % [g["QTDE"] for g in goods])
+clients = [r for r in records(folder + "/cliente.dbf") if str(r["NOME"]).strip() == "LUCAS GABRIEL ALMEIDA"]
+if len(clients) != 1 or str(clients[0]["DEVE"]).strip() != "S":
+    fail("the client does not owe: %r" % [c["DEVE"] for c in clients])
+print("end-to-end: the sale was read back from saida.dbf, estoque.dbf and cliente.dbf")
+PY
