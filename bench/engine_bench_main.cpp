@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <time.h>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,6 +23,7 @@ using engine::Workspace;
 
 constexpr long kSaleLines = 1000000;
 constexpr long kGoods = 200000;
+constexpr int kRuns = 7;
 
 const std::vector<FieldSpec> kSaidaFields = {
     {"FUNCOD", 'N', 4, 0},     {"DATAMOV", 'D', 8, 0},   {"TIPO", 'C', 7, 0},    {"CLIENTE", 'C', 50, 0},
@@ -37,8 +38,12 @@ const std::vector<FieldSpec> kEstoqueFields = {
     {"ESTOMAX", 'N', 10, 0},   {"GRUPO", 'C', 32, 0},    {"LOCAL", 'C', 5, 0},    {"CODFORNEC", 'C', 15, 0},
     {"UV", 'D', 8, 0}};
 
+// Seconds of processor time of this process. The machine may be shared: time spent waiting
+// for a processor is not the engine's cost, and would make every figure swing with the load.
 double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 bool exists(const std::string& p) {
@@ -56,7 +61,7 @@ double fileMb(const std::string& p) {
 double rawReadSeconds(const std::string& p) {
   std::vector<char> buf(1 << 20);
   double best = 1e9;
-  for (int pass = 0; pass < 3; ++pass) {
+  for (int pass = 0; pass < kRuns; ++pass) {
     int fd = open(p.c_str(), O_RDONLY);
     double t = now();
     while (read(fd, buf.data(), buf.size()) > 0) {
@@ -132,11 +137,11 @@ void buildTables(const std::string& saida, const std::string& estoque) {
   });
 }
 
-// Best of three runs: the machine may be shared, and the best run is the engine's own cost.
+// Best of several runs: the best run is the engine's own cost.
 template <typename Run>
 double best(Run run) {
   double fastest = 1e9;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kRuns; ++i) {
     double t = now();
     run();
     fastest = std::min(fastest, now() - t);
@@ -166,6 +171,9 @@ int main(int argc, char** argv) {
   const std::string saida = folder + "/saida.dbf", estoque = folder + "/estoque.dbf";
   buildTables(saida, estoque);
   const double saidaMb = fileMb(saida), estoqueMb = fileMb(estoque);
+  double load[3] = {};
+  getloadavg(load, 3);
+  std::printf("times are processor time of this process, best of %d runs; load average %.2f\n", kRuns, load[0]);
   Workspace ws;
 
   if (wanted("scan")) {  // Filtered scan: one client's unpaid lines, under the not-deleted condition.

@@ -21,12 +21,6 @@ constexpr std::size_t kBlockBytes = 1024 * 1024;
 // change released by another station shows up at the next read of its record.
 constexpr std::int64_t kBlockFreshMs = 20;
 
-std::int64_t coarseMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 Status readFailure(int err) {
   return Status::failure(kGenRead, err, "read", "Read error");
 }
@@ -132,14 +126,9 @@ Status Table::readRecord(long n, char* out) {
   return readAt(recordOffset(n), out, static_cast<std::size_t>(layout_.recordLength));
 }
 
-const char* Table::cached(long n) const {
-  if (n < blockFirst_ || n > blockLast_ || coarseMs() - blockTime_ > kBlockFreshMs) return nullptr;
-  return block_.data() + static_cast<std::size_t>(n - blockFirst_) * static_cast<std::size_t>(layout_.recordLength);
-}
-
 Status Table::scanRecord(long n, bool forward, const char** out) {
   const auto length = static_cast<std::size_t>(layout_.recordLength);
-  if (n < blockFirst_ || n > blockLast_ || coarseMs() - blockTime_ > kBlockFreshMs) {
+  if (!cached(n)) {
     const long perBlock = std::max<long>(1, static_cast<long>(kBlockBytes / length));
     long first = forward ? n : std::max<long>(1, n - perBlock + 1);
     long last = forward ? std::min(count_, n + perBlock - 1) : n;
@@ -155,7 +144,7 @@ Status Table::scanRecord(long n, bool forward, const char** out) {
     }
     blockFirst_ = first;
     blockLast_ = last;
-    blockTime_ = coarseMs();
+    blockDeadline_ = coarseMs() + kBlockFreshMs;
   }
   *out = block_.data() + static_cast<std::size_t>(n - blockFirst_) * length;
   return Status::success();

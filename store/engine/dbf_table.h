@@ -5,6 +5,8 @@
 // the tail is a torn append and is neither read nor counted.
 #pragma once
 
+#include <time.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,8 +44,18 @@ class Table {
   // is older than a few milliseconds; `forward` says which way the block extends.
   Status scanRecord(long n, bool forward, const char** out);
   // The fast path of scanRecord: record n when the block holds it and is fresh, else null.
-  const char* cached(long n) const;
+  // Inline: a scan asks this for every record.
+  const char* cached(long n) const {
+    if (n < blockFirst_ || n > blockLast_ || coarseMs() > blockDeadline_) return nullptr;
+    return block_.data() + static_cast<std::size_t>(n - blockFirst_) * static_cast<std::size_t>(layout_.recordLength);
+  }
   void dropBlock() { blockFirst_ = blockLast_ = 0; }
+  // Coarse monotonic milliseconds (a few nanoseconds a call): the clock of block freshness.
+  static std::int64_t coarseMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  }
 
   Status writeRecord(long n, const char* bytes);
   // Adds a blank record after the last one: the record and 0x1A first, then the header count,
@@ -77,7 +89,7 @@ class Table {
   long count_ = 0;
   std::vector<char> block_;
   long blockFirst_ = 0, blockLast_ = 0;  // records held in block_; none when blockFirst_ == 0
-  std::int64_t blockTime_ = 0;            // when block_ was read (coarse monotonic ms)
+  std::int64_t blockDeadline_ = 0;        // the block serves until this coarse monotonic ms
 };
 
 }  // namespace engine

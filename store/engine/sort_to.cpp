@@ -57,6 +57,7 @@ void Workspace::sortTo(const std::string& target, const std::vector<SortKey>& ke
   }
   Area& a = area();
   a.flush();
+  a.own();
   const long saved = a.eof ? 0 : a.recno;
 
   std::vector<unsigned char> keyBytes;
@@ -69,7 +70,7 @@ void Workspace::sortTo(const std::string& target, const std::vector<SortKey>& ke
     keyBytes.resize(keyBytes.size() + static_cast<std::size_t>(keyWidth));
     unsigned char* out = keyBytes.data() + keyBytes.size() - static_cast<std::size_t>(keyWidth);
     for (const KeyPart& k : parts) {
-      encodeKey(k, a.rec.data(), out);
+      encodeKey(k, a.cur, out);
       out += k.width;
     }
   }
@@ -88,6 +89,7 @@ void Workspace::sortTo(const std::string& target, const std::vector<SortKey>& ke
   const std::size_t total = order.size();
   order = {};
   recnos = {};
+  a.own();  // the passes below refill the scan block
 
   std::vector<FieldSpec> fields;
   for (const auto& f : a.table->layout().fields) fields.push_back(f.spec);

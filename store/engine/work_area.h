@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "store/engine/dbf_table.h"
 #include "store/engine/engine_errors.h"
@@ -13,23 +15,32 @@
 
 namespace engine {
 
-// One work area. Invariant: when a table is open, rec holds the current record's bytes
-// (blanks at the end position) and dirty says they differ from the file.
+// One work area. Invariant: when a table is open, cur points at the current record's bytes
+// (blanks at the end position): into the table's read-ahead block while a scan serves it
+// (read only), else at rec. Changes are made in rec only (own() first); dirty says rec
+// differs from the file. The block is refilled only by the table's scans, and every caller
+// of those calls own() or moves the pointer first, so cur never sees a refilled block.
 struct Workspace::Area {
   std::unique_ptr<Table> table;
   std::string alias;
   Condition filter;
   std::string filterText;
   std::string rec;
+  const char* cur = nullptr;
   long recno = 0;
   bool eof = true, bof = false, found = false, dirty = false;
   long lockedRecord = 0;  // the one record lock the station holds here; 0 when none
   bool appendHeld = false;
-  // Field positions recently looked up, by the address of the name asked for (conditions ask
-  // for the same literal at every record); an entry counts only when the text still matches.
-  mutable const char* nameKeys[4] = {};
-  mutable int namePositions[4] = {};
+  // Field indexes recently looked up, by the address of the name asked for (see fieldIndex).
+  static constexpr int kNameSlots = 4;
+  mutable const char* nameKeys[kNameSlots] = {};
+  mutable int nameIndexes[kNameSlots] = {};
   mutable int nameNext = 0;
+  // What str() answered for each field: refilled at every call, so no call allocates once a
+  // field's text has been asked for.
+  mutable std::vector<std::string> texts;
+
+  int fieldIndex(std::string_view name) const;  // 0-based; -1 when the table has no such field
 
   const std::string& file() const { return table->path(); }
   bool visible() const { return !filter || filter(); }
@@ -38,6 +49,18 @@ struct Workspace::Area {
   void refreshCount() {
     while (retryAfter(table->refreshCount(), file())) {
     }
+  }
+
+  // Makes rec hold the current record, so it can be changed or outlive the block.
+  void own() {
+    if (cur == rec.data()) return;
+    std::memcpy(rec.data(), cur, rec.size());
+    cur = rec.data();
+  }
+
+  void resetRecord() {
+    rec.assign(static_cast<std::size_t>(table->recordLength()), ' ');
+    cur = rec.data();
   }
 
   void flush() {
@@ -49,7 +72,7 @@ struct Workspace::Area {
 
   void setEnd() {
     recno = count() + 1;
-    rec.assign(static_cast<std::size_t>(table->recordLength()), ' ');
+    resetRecord();
     eof = true;
     dirty = false;
   }
@@ -59,6 +82,7 @@ struct Workspace::Area {
     if (n < 1 || n > count()) refreshCount();
     if (n < 1 || n > count()) return setEnd();
     Status s;
+    cur = rec.data();
     while (!(s = table->readRecord(n, rec.data())).ok() && retryAfter(s, file())) {
     }
     if (!s.ok()) return setEnd();
@@ -66,15 +90,17 @@ struct Workspace::Area {
     eof = false;
   }
 
+  // Record n from the scan block, refilled when it no longer holds n or no longer serves.
   bool loadScanned(long n, bool forward) {
     const char* p = table->cached(n);
     if (!p) {
+      own();  // the refill overwrites the block, and the error hook may look at the record
       Status s;
       while (!(s = table->scanRecord(n, forward, &p)).ok() && retryAfter(s, file())) {
       }
       if (!s.ok()) return false;
     }
-    std::memcpy(rec.data(), p, rec.size());
+    cur = p;
     recno = n;
     eof = false;
     return true;

@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/clock.h"
@@ -24,6 +25,21 @@ bool sameName(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (core::upper(static_cast<unsigned char>(a[i])) != core::upper(static_cast<unsigned char>(b[i]))) return false;
   return true;
+}
+
+// Compares n bytes with at most four loads (n up to 16, as field names are): a field lookup
+// runs at every record of a scan, and a library call would cost more than the names.
+bool sameBytes(const char* a, const char* b, std::size_t n) {
+  auto load8 = [](const char* p) { std::uint64_t v; std::memcpy(&v, p, 8); return v; };
+  auto load4 = [](const char* p) { std::uint32_t v; std::memcpy(&v, p, 4); return v; };
+  if (n >= 8 && n <= 16) return load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
+  if (n >= 4 && n < 8) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+  if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  return std::memcmp(a, b, n) == 0;
 }
 
 void pause(long microseconds) {
@@ -87,7 +103,7 @@ void Workspace::use(const std::string& path, OpenMode mode) {
   Area& a = area();
   a.table = std::move(table);
   a.alias = baseName(path);
-  a.rec.assign(static_cast<std::size_t>(a.table->recordLength()), ' ');
+  a.resetRecord();
   a.top();
 }
 
@@ -117,6 +133,7 @@ void Workspace::rewrite(const char* operation, bool dropAll) {
   Area& a = area();
   if (!a.table->exclusive()) return raiseUsage(kGenExclusive, "Exclusive required", a.file(), operation);
   a.flush();
+  a.own();
   auto keep = [dropAll](const char* rec) { return !dropAll && rec[0] != kDeletedFlag; };
   while (retryAfter(a.table->rewrite(keep), a.file())) {
   }
@@ -241,7 +258,7 @@ void Workspace::append() {
   if (!a.appendHeld) t.unlockAppend();
   if (!s.ok()) return;
   t.dropBlock();
-  a.rec.assign(static_cast<std::size_t>(t.recordLength()), ' ');
+  a.resetRecord();
   a.recno = n;
   a.eof = a.bof = false;
 }
@@ -263,12 +280,13 @@ void Workspace::recall() { setDeleteFlag("RECALL", kLiveFlag); }
 void Workspace::setDeleteFlag(const char* operation, char flag) {
   if (!requireTable(operation)) return;
   Area& a = area();
-  if (a.eof || a.rec[0] == flag) return;
+  if (a.eof || a.cur[0] == flag) return;
+  a.own();
   a.rec[0] = flag;
   a.dirty = true;
 }
 
-bool Workspace::deleted() const { return used() && !area().eof && area().rec[0] == kDeletedFlag; }
+bool Workspace::deleted() const { return used() && !area().eof && area().cur[0] == kDeletedFlag; }
 
 bool Workspace::rlock() { return lockRecord(false); }
 bool Workspace::waitLock() { return lockRecord(true); }
@@ -339,26 +357,25 @@ const FieldSpec& Workspace::fieldSpec(int pos) const {
 
 std::string Workspace::fieldName(int pos) const { return fieldSpec(pos).name; }
 
-int Workspace::fieldPos(std::string_view name) const {
-  if (!used()) return 0;
-  const Area& a = area();
-  const auto& fields = a.table->layout().fields;
-  for (int k = 0; k < 4; ++k) {
-    if (a.nameKeys[k] != name.data()) continue;
-    const std::string& cached = fields[static_cast<std::size_t>(a.namePositions[k] - 1)].spec.name;
-    if (cached.size() != name.size()) continue;
-    std::size_t i = 0;
-    while (i < name.size() && cached[i] == name[i]) ++i;  // names are short: no library call
-    if (i == name.size()) return a.namePositions[k];
+int Workspace::fieldPos(std::string_view name) const { return used() ? area().fieldIndex(name) + 1 : 0; }
+
+// Conditions ask for the same literal at every record: the cache is keyed by its address, and
+// an entry counts only when the text there still matches (the address may hold other text now).
+int Workspace::Area::fieldIndex(std::string_view name) const {
+  const auto& fields = table->layout().fields;
+  for (int k = 0; k < kNameSlots; ++k) {
+    if (nameKeys[k] != name.data()) continue;
+    const std::string& cached = fields[static_cast<std::size_t>(nameIndexes[k])].spec.name;
+    if (cached.size() == name.size() && sameBytes(cached.data(), name.data(), name.size())) return nameIndexes[k];
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (!sameName(fields[i].spec.name, name)) continue;
-    const int k = a.nameNext++ % 4;
-    a.nameKeys[k] = name.data();
-    a.namePositions[k] = static_cast<int>(i) + 1;
-    return static_cast<int>(i) + 1;
+    const int k = nameNext++ % kNameSlots;
+    nameKeys[k] = name.data();
+    nameIndexes[k] = static_cast<int>(i);
+    return static_cast<int>(i);
   }
-  return 0;
+  return -1;
 }
 
 // The field's layout, or null after raising: no table, or no such field.
@@ -373,18 +390,18 @@ const FieldLayout* Workspace::fieldAt(int pos, const char* operation) const {
 }
 
 const FieldLayout* Workspace::fieldNamed(std::string_view name, const char* operation) const {
-  if (!requireTable(operation)) return nullptr;
-  int pos = fieldPos(name);
-  if (pos == 0) {
+  if (!used()) return requireTable(operation), nullptr;
+  const int i = area().fieldIndex(name);
+  if (i < 0) {
     raiseUsage(kGenNoField, "Variable does not exist", area().file(), std::string(name));
     return nullptr;
   }
-  return &area().table->layout().fields[static_cast<std::size_t>(pos - 1)];
+  return &area().table->layout().fields[static_cast<std::size_t>(i)];
 }
 
 core::Value Workspace::fieldGet(int pos) const {
   const FieldLayout* f = fieldAt(pos, "FIELDGET");
-  return f ? decodeField(f->spec, area().rec.data() + f->offset) : core::Value();
+  return f ? decodeField(f->spec, area().cur + f->offset) : core::Value();
 }
 
 void Workspace::fieldPut(int pos, const core::Value& value) {
@@ -393,7 +410,7 @@ void Workspace::fieldPut(int pos, const core::Value& value) {
 
 core::Value Workspace::get(std::string_view name) const {
   const FieldLayout* f = fieldNamed(name, "GET");
-  return f ? decodeField(f->spec, area().rec.data() + f->offset) : core::Value();
+  return f ? decodeField(f->spec, area().cur + f->offset) : core::Value();
 }
 
 void Workspace::put(std::string_view name, const core::Value& value) {
@@ -404,6 +421,7 @@ void Workspace::put(std::string_view name, const core::Value& value) {
 void Workspace::store(const FieldLayout& f, const core::Value& value) {
   Area& a = area();
   if (a.eof) return;
+  a.own();
   switch (encodeField(f.spec, value, a.rec.data() + f.offset)) {
     case EncodeResult::Ok: a.dirty = true; return;
     case EncodeResult::WrongType: return raiseUsage(kGenDataType, "Data type error", a.file(), f.spec.name);
@@ -411,17 +429,25 @@ void Workspace::store(const FieldLayout& f, const core::Value& value) {
   }
 }
 
-std::string Workspace::str(std::string_view name) const {
+const std::string& Workspace::str(std::string_view name) const {
+  static const std::string kNone;
   const FieldLayout* f = fieldNamed(name, "GET");
-  if (!f) return {};
-  if (f->spec.type == 'C') return std::string(area().rec.data() + f->offset, static_cast<std::size_t>(f->spec.width));
-  return decodeField(f->spec, area().rec.data() + f->offset).str();
+  if (!f) return kNone;
+  const Area& a = area();
+  const auto i = static_cast<std::size_t>(f - a.table->layout().fields.data());
+  if (a.texts.size() <= i) a.texts.resize(a.table->layout().fields.size());
+  std::string& text = a.texts[i];
+  if (f->spec.type == 'C')
+    text.assign(a.cur + f->offset, static_cast<std::size_t>(f->spec.width));  // reuses its capacity
+  else
+    text = decodeField(f->spec, a.cur + f->offset).str();
+  return text;
 }
 
 std::string_view Workspace::view(std::string_view name) const {
   const FieldLayout* f = fieldNamed(name, "GET");
   if (!f) return {};
-  return std::string_view(area().rec.data() + f->offset, static_cast<std::size_t>(f->spec.width));
+  return std::string_view(area().cur + f->offset, static_cast<std::size_t>(f->spec.width));
 }
 
 double Workspace::num(std::string_view name) const { return get(name).num(); }

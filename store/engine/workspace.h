@@ -123,7 +123,10 @@ class Workspace {
   void put(std::string_view name, const core::Value& value);
 
   // Typed shortcuts for the common cases.
-  std::string str(std::string_view name) const;   // character field, blank-padded
+  // Character field, blank-padded (other types as text). The answer is the area's own copy,
+  // kept until the next str() of the same field in this area: copy it to keep it longer.
+  // Conditions call it at every record, and this way it allocates nothing.
+  const std::string& str(std::string_view name) const;
   // The field's bytes as stored (text blank-padded, numbers right-aligned, dates YYYYMMDD),
   // without a copy: valid until the record pointer moves. For conditions run at every record.
   std::string_view view(std::string_view name) const;
@@ -168,8 +171,13 @@ bool fileExists(const std::string& pathOrPattern);  // "*" and "?" wildcards in 
 // Character comparisons of conditions.
 // Non-exact equality: left equals right when it begins with right (right's trailing blanks
 // included); anything equals an empty right value.
-bool equalsNonExact(std::string_view left, std::string_view right);
+// (Inline: conditions run them at every record of a scan.)
+inline bool equalsNonExact(std::string_view left, std::string_view right) {
+  return left.size() >= right.size() && left.substr(0, right.size()) == right;
+}
 // Plain, case-sensitive substring test: needle occurs anywhere in haystack.
-bool contains(std::string_view needle, std::string_view haystack);
+inline bool contains(std::string_view needle, std::string_view haystack) {
+  return haystack.find(needle) != std::string_view::npos;
+}
 
 }  // namespace engine
