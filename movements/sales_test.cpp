@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "movements/note_test_fixture.h"
 #include "store/catalogue.h"
 #include "store/locks.h"
-#include "toolkit/windows.h"
-
-#include <functional>
-#include <vector>
 
 namespace movements {
 namespace {
@@ -87,14 +86,11 @@ TEST_F(SalesTest, AWholeSaleWritesTheLineTakesTheStockAndMarksTheClient) {
 // A second station on the shop's folder.
 class Station {
  public:
-  explicit Station(int area) : area_(area) {
+  explicit Station(int area) {
     w.select(area);
     w.use(store::hostPath(store::tableDef(area).path), engine::OpenMode::Shared);
   }
   engine::Workspace w;
-
- private:
-  int area_;
 };
 
 TEST_F(SalesTest, TheDefaultHeaderReopensTheNoteLastPositionedOnForItsClientOnly) {
@@ -206,6 +202,35 @@ TEST_F(SalesTest, ChoosingGoodsOpensTheLineFormByItselfWhateverTheAnswerToRepass
     EXPECT_DOUBLE_EQ(number(store::kSaida, line, "DESCONTO"), c.discount) << c.answer;
     EXPECT_DOUBLE_EQ(number(store::kSaida, line, "MERCACOD"), c.code) << c.answer;
     clearLines();
+  }
+}
+
+TEST_F(SalesTest, ADeclinedOrRefusedFormIsShownAgainWithTheValuesAsTyped) {
+  const long line = noteLine({{"MERCADORIA", "CAFE TORRADO"}, {"QTDE", num(1)}, {"XPRECO", num(12.5)}});
+  struct Case { const char* what; const char* name; const char* confirm; const char* message; };
+  const Case cases[] = {
+      {"declined", "", "n", nullptr},
+      {"unknown goods", "FEIJAO", "s", "Mercadoria inexistente ! ! !"},
+  };
+  for (const Case& c : cases) {
+    openNote();
+    term.key(kF1);
+    if (*c.name) term.key(kCtrlY).keys(c.name);
+    term.key(kEnter).keys("2").key(kEnter).key(kEnter).key(kEnter).keys(c.confirm);
+    if (c.message) {
+      term.checkpoint([&] { EXPECT_TRUE(onScreen(c.message)) << c.what; });
+      term.key(kEnter);
+    }
+    term.checkpoint([&] {
+      EXPECT_EQ(term.text(17, 11, 6), "     2") << c.what;
+      if (*c.name) {
+        EXPECT_EQ(term.text(16, 16, 7), "FEIJAO ") << c.what;
+      }
+    });
+    term.key(kEsc).key(kEsc);
+    SAIDAS();
+    EXPECT_EQ(text(store::kSaida, line, "MERCADORIA"), "CAFE TORRADO") << c.what;
+    EXPECT_DOUBLE_EQ(number(store::kSaida, line, "QTDE"), 1) << c.what;
   }
 }
 
