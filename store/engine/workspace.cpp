@@ -2,7 +2,6 @@
 
 #include <time.h>
 
-#include <cstdint>
 #include <cstring>
 
 #include "core/clock.h"
@@ -25,21 +24,6 @@ bool sameName(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (core::upper(static_cast<unsigned char>(a[i])) != core::upper(static_cast<unsigned char>(b[i]))) return false;
   return true;
-}
-
-// Compares n bytes with at most four loads (n up to 16, as field names are): a field lookup
-// runs at every record of a scan, and a library call would cost more than the names.
-bool sameBytes(const char* a, const char* b, std::size_t n) {
-  auto load8 = [](const char* p) { std::uint64_t v; std::memcpy(&v, p, 8); return v; };
-  auto load4 = [](const char* p) { std::uint32_t v; std::memcpy(&v, p, 4); return v; };
-  if (n >= 8 && n <= 16) return load8(a) == load8(b) && load8(a + n - 8) == load8(b + n - 8);
-  if (n >= 4 && n < 8) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
-  if (n < 4) {
-    for (std::size_t i = 0; i < n; ++i)
-      if (a[i] != b[i]) return false;
-    return true;
-  }
-  return std::memcmp(a, b, n) == 0;
 }
 
 void pause(long microseconds) {
@@ -366,7 +350,7 @@ int Workspace::Area::fieldIndex(std::string_view name) const {
   for (int k = 0; k < kNameSlots; ++k) {
     if (nameKeys[k] != name.data()) continue;
     const std::string& cached = fields[static_cast<std::size_t>(nameIndexes[k])].spec.name;
-    if (cached.size() == name.size() && sameBytes(cached.data(), name.data(), name.size())) return nameIndexes[k];
+    if (cached.size() == name.size() && detail::sameBytes(cached.data(), name.data(), name.size())) return nameIndexes[k];
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (!sameName(fields[i].spec.name, name)) continue;
@@ -437,9 +421,11 @@ const std::string& Workspace::str(std::string_view name) const {
   const auto i = static_cast<std::size_t>(f - a.table->layout().fields.data());
   if (a.texts.size() <= i) a.texts.resize(a.table->layout().fields.size());
   std::string& text = a.texts[i];
-  if (f->spec.type == 'C')
-    text.assign(a.cur + f->offset, static_cast<std::size_t>(f->spec.width));  // reuses its capacity
-  else
+  if (f->spec.type == 'C') {
+    const auto width = static_cast<std::size_t>(f->spec.width);
+    if (text.size() != width) text.resize(width);
+    std::memcpy(text.data(), a.cur + f->offset, width);
+  } else
     text = decodeField(f->spec, a.cur + f->offset).str();
   return text;
 }

@@ -10,6 +10,8 @@
 // the failure happened. Lock attempts never raise errors: they answer false.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -172,8 +174,26 @@ bool fileExists(const std::string& pathOrPattern);  // "*" and "?" wildcards in 
 // Non-exact equality: left equals right when it begins with right (right's trailing blanks
 // included); anything equals an empty right value.
 // (Inline: conditions run them at every record of a scan.)
+namespace detail {
+// n bytes equal, compared eight at a time in place: for the short texts of fields this costs
+// less than a library call.
+inline bool sameBytes(const char* a, const char* b, std::size_t n) {
+  auto load8 = [](const char* p) { std::uint64_t v; std::memcpy(&v, p, 8); return v; };
+  auto load4 = [](const char* p) { std::uint32_t v; std::memcpy(&v, p, 4); return v; };
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 <= n; i += 8)
+      if (load8(a + i) != load8(b + i)) return false;
+    return load8(a + n - 8) == load8(b + n - 8);
+  }
+  if (n >= 4) return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+}  // namespace detail
+
 inline bool equalsNonExact(std::string_view left, std::string_view right) {
-  return left.size() >= right.size() && left.substr(0, right.size()) == right;
+  return left.size() >= right.size() && detail::sameBytes(left.data(), right.data(), right.size());
 }
 // Plain, case-sensitive substring test: needle occurs anywhere in haystack.
 inline bool contains(std::string_view needle, std::string_view haystack) {

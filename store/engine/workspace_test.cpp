@@ -149,6 +149,36 @@ TEST_F(WorkspaceTest, DeleteKeepsCountUntilPack) {
   EXPECT_EQ(ws.reccount(), 0) << "the emptied file stays empty after reopening";
 }
 
+// A scan serves records straight from its read-ahead block: a change must go to the record
+// changed, and the block must still serve its neighbours as they are.
+TEST_F(WorkspaceTest, ChangesToScannedRecordsStayWithTheirRecord) {
+  openLetters(OpenMode::Exclusive);
+  ws.goTop();
+  ws.skip();
+  ws.put("NOME", "BB");
+  EXPECT_EQ(ws.str("NOME"), "BB        ");
+  ws.skip();
+  ws.deleteRecord();
+  EXPECT_EQ(ws.str("NOME"), "C         ");
+  ws.skip(-1);
+  EXPECT_EQ(ws.str("NOME"), "BB        ");
+  EXPECT_FALSE(ws.deleted());
+  std::string names;
+  for (ws.goTop(); !ws.eof(); ws.skip()) names += std::string(core::trimRight(ws.str("NOME"))) + (ws.deleted() ? "*" : "") + " ";
+  EXPECT_EQ(names, "A BB C* D E F ");
+}
+
+TEST_F(WorkspaceTest, TextsOfDifferentFieldsAreHeldApart) {
+  const std::string p = path("dois.dbf");
+  ASSERT_TRUE(createTable(p, {{"A", 'C', 3, 0}, {"B", 'C', 3, 0}}));
+  ws.use(p, OpenMode::Exclusive);
+  ws.append();
+  ws.put("A", "XY");
+  ws.put("B", "Z");
+  EXPECT_EQ(ws.str("A") + "|" + ws.str("B"), "XY |Z  ");
+  EXPECT_NE(ws.str("A"), ws.str("B"));
+}
+
 TEST_F(WorkspaceTest, PackAndZapNeedExclusiveOpen) {
   openLetters(OpenMode::Shared);
   ws.zap();
