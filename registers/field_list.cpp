@@ -31,10 +31,10 @@ void FieldList::addFrames() {
   });
 }
 
-bool FieldList::read() {
+bool FieldList::read(int position) {
   std::vector<toolkit::GetField*> list;
   for (const auto& f : *fields_) list.push_back(f.get());
-  return toolkit::KTREADFORM(list);
+  return toolkit::KTREADFORM(list, position);
 }
 
 bool FieldList::escaped() { return terminal::term().lastKey() == terminal::kEsc; }

@@ -25,8 +25,12 @@ class FieldList {
   // the form is gone.
   void addFrames();
 
-  // Reads the fields with the form-entry reader; answers its updated flag.
-  bool read();
+  // Reads the fields with the form-entry reader, from field `position` (from 1; 0: the first
+  // that accepts entry); answers its updated flag.
+  bool read(int position = 0);
+
+  int size() const { return static_cast<int>(fields_->size()); }
+  toolkit::GetField& at(int n) { return *(*fields_)[n - 1]; }  // n from 1
 
   // The reader ended with Esc (the last key).
   static bool escaped();

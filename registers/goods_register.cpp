@@ -65,6 +65,7 @@ FormDescription makeGoodsForm() {
   f.fields.push_back(grupo);
   FormField tipo = formField("Tipo.:", 8, 48, 8, 55, "TTIPO", "!");
   tipo.valid = acceptOnly("TTIPO", "TIO");
+  tipo.required = true;
   f.fields.push_back(tipo);
   FormField um = formField("Unidade de medida..:", 10, 6, 10, 27, "TUM", "@!");
   um.valid = [](toolkit::GetField&, Buffers& b) { return GETUNI(b["TUM"]); };
@@ -76,6 +77,7 @@ FormDescription makeGoodsForm() {
   f.fields.push_back(formField("Localização..:"_cp, 14, 35, 14, 50, "TLOCAL"));
   FormField perecivel = formField("Perecivel..:", 16, 6, 16, 19, "TPERECIVEL", "@!");
   perecivel.valid = acceptOnly("TPERECIVEL", "SN");
+  perecivel.required = true;
   f.fields.push_back(perecivel);
   FormField vencimento = formField("Vencimento..:", 16, 22, 16, 36, "TVENCIMENTO");
   vencimento.when = [](toolkit::GetField&, Buffers& b) { return b["TPERECIVEL"].str() == "S"; };

@@ -137,6 +137,25 @@ TEST_F(GoodsTest, BlankOrWrongTypeAndPerishableFlagKeepTheCursorInTheField) {
   EXPECT_EQ(field(store::kEstoque, blank, "PERECIVEL").str(), "S");
 }
 
+TEST_F(GoodsTest, WritingFromAnEarlierFieldStillWaitsForTypeAndPerishableFlag) {
+  long blank = add(store::kEstoque, {{"CODIGO", num(2)}});
+  engine::db().select(store::kEstoque);
+  engine::db().go(blank);
+  term.keys("sabao").key(kPgDn);
+  term.checkpoint([&] {
+    EXPECT_EQ(cursor(), (std::pair<int, int>{8, 55}));
+    EXPECT_FALSE(onScreen("Confirma dados ?"));
+  });
+  term.keys("t").key(kPgDn);
+  term.checkpoint([&] { EXPECT_EQ(cursor(), (std::pair<int, int>{16, 19})); });
+  term.keys("n").key(kPgDn);
+  term.checkpoint([&] { EXPECT_TRUE(onScreen("Confirma dados ?")); });
+  term.keys("s");
+  EXPECT_TRUE(GETESTO());
+  EXPECT_EQ(field(store::kEstoque, blank, "TIPO").str(), "T");
+  EXPECT_EQ(field(store::kEstoque, blank, "PERECIVEL").str(), "N");
+}
+
 TEST_F(GoodsTest, ExpiryDateIsEnteredOnlyWhilePerishable) {
   struct Case { const char* flag; std::pair<int, int> next; };
   const Case cases[] = {{"N", {18, 24}}, {"S", {16, 36}}};

@@ -94,6 +94,18 @@ int dispatch(RegisterSession& session, int key) {
   }
 }
 
+// Number in the field list (from 1) of the first required field whose check refuses; 0 when
+// none does. Shown-only lines have no entry in the list.
+int firstRefused(const FormDescription& form, FieldList& list, Buffers& buffers) {
+  int n = 0;
+  for (const FormField& f : form.fields) {
+    if (f.shownOnly) continue;
+    ++n;
+    if (f.required && f.valid && !f.valid(list.at(n), buffers)) return n;
+  }
+  return 0;
+}
+
 }  // namespace
 
 RegistersState& registersState() {
@@ -155,10 +167,14 @@ bool runForm(const FormDescription& form) {
   }
   if (form.decorate) form.decorate(buffers);
   list.addFrames();
-  list.read();
-  if (FieldList::escaped()) {
-    toolkit::RSTENV(env);
-    return false;
+  for (int position = 0;;) {
+    list.read(position);
+    if (FieldList::escaped()) {
+      toolkit::RSTENV(env);
+      return false;
+    }
+    position = firstRefused(form, list, buffers);
+    if (position == 0) break;
   }
   toolkit::SETCURSOR(0);
   // An empty view has no record to write to: the form then stores nothing.

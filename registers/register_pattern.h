@@ -41,6 +41,9 @@ struct FormField {
   std::string buffer;      // "TNOME"
   std::string picture;     // empty: none
   bool shownOnly = false;  // the code: written as a plain value, not edited
+  // The form is not confirmed while this field's exit check refuses, even when the user left
+  // the read (PgDn) from an earlier field: the reader starts again on it, without a message.
+  bool required = false;
   // Entry condition and exit check (Part of the form reader's contract); empty: none.
   std::function<bool(toolkit::GetField&, Buffers&)> when;
   std::function<bool(toolkit::GetField&, Buffers&)> valid;

@@ -34,6 +34,7 @@ FormDescription makeForm() {
       formField("Ativo..:", 20, 34, 20, 43, "TATIVO", "!"),
   };
   f.fields.back().valid = acceptOnly("TATIVO", "SN");
+  f.fields.back().required = true;
   for (const char* name : {"CGC", "INSC", "CIDADE", "ENDERECO", "BAIRRO", "CEP", "ESTADO", "ULTIMO", "ATIVO", "FONE",
                            "FAX"})
     f.writes.push_back({name, std::string("T") + name, {}});
