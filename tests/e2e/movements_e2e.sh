@@ -78,39 +78,12 @@ while [ ! -s "$work/exit" ] && ((SECONDS < deadline)); do sleep 0.05; done
 [ "$(cat "$work/exit" 2>/dev/null)" = "EXIT=0" ] || die "the program did not end with exit code 0"
 
 /usr/bin/python3 - "$work/shop/dados" <<'PY' || exit 1
-import datetime, struct, sys
+import sys
 
 def records(path):
-    try:
-        import dbfread
-        return [dict(r) for r in dbfread.DBF(path, encoding="cp850", load=True).records]
-    except ImportError:
-        data = open(path, "rb").read()
-        count, header, length = struct.unpack("<IHH", data[4:12])
-        fields, pos = [], 32
-        while data[pos] != 0x0D:
-            name = data[pos:pos + 11].split(b"\0")[0].decode()
-            fields.append((name, chr(data[pos + 11]), data[pos + 16]))
-            pos += 32
-        out = []
-        for i in range(count):
-            rec = data[header + i * length: header + (i + 1) * length]
-            if rec[:1] == b"*":
-                continue
-            row, at = {}, 1
-            for name, kind, width in fields:
-                raw = rec[at:at + width].decode("cp850").strip()
-                at += width
-                if kind == "N":
-                    row[name] = float(raw) if raw else 0.0
-                elif kind == "L":
-                    row[name] = raw in ("T", "t", "Y", "y")
-                elif kind == "D":
-                    row[name] = datetime.date(int(raw[:4]), int(raw[4:6]), int(raw[6:])) if raw else None
-                else:
-                    row[name] = raw
-            out.append(row)
-        return out
+    # dbfread: an independent reader of dBASE files (Debian's python3-dbfread).
+    import dbfread
+    return [dict(r) for r in dbfread.DBF(path, encoding="cp850", load=True).records]
 
 def fail(message):
     sys.exit("FAIL: " + message)
