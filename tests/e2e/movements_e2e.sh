@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end run of a whole sale in the real program, in a tmux pane of 90x26: the operator
 # prompt, a client from the list, a new note header, a line with goods from the goods list,
-# booked against stock. The tables are then read back by Python (dbfread when installed, else a
-# few lines of struct parsing: an independent reader either way): the line, the goods' stock
-# and the client's DEVE. Usage: movements_e2e.sh ESTOQUE_BINARY INSTALAR_BINARY.
+# booked against stock. The tables are then read back with dbfread, an independent dBASE reader:
+# the line, the goods' stock and the client's DEVE. Usage: movements_e2e.sh ESTOQUE_BINARY INSTALAR_BINARY.
 # Exits 77 (skipped) without tmux.
 set -uo pipefail
 
@@ -78,7 +77,7 @@ while [ ! -s "$work/exit" ] && ((SECONDS < deadline)); do sleep 0.05; done
 [ "$(cat "$work/exit" 2>/dev/null)" = "EXIT=0" ] || die "the program did not end with exit code 0"
 
 /usr/bin/python3 - "$work/shop/dados" <<'PY' || exit 1
-import sys
+import datetime, sys
 
 def records(path):
     # dbfread: an independent reader of dBASE files (Debian's python3-dbfread).
