@@ -194,6 +194,16 @@ int main(int argc, char** argv) {
     seconds = best(scan);
     report("filtered scan of saida, condition on view()", seconds, saidaMb, rawReadSeconds(saida),
            std::to_string(visible) + " visible");
+    // A browse screen: the first record and the 19 after it, as a grid shows them.
+    ws.clearFilter();
+    const int screens = 2000;
+    seconds = best([&] {
+      for (int i = 0; i < screens; ++i) {
+        ws.goTop();
+        for (int k = 0; k < 19; ++k) ws.skip();
+      }
+    });
+    std::printf("%-44s %8.1f us per screen\n", "screen from the top (goTop + 19 skips)", seconds / screens * 1e6);
     ws.close();
   }
   if (wanted("locate")) {  // Locate by a substring of NOME that only the last record holds.

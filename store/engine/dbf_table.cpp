@@ -16,6 +16,10 @@
 namespace engine {
 namespace {
 
+// Read-ahead block sizes: the first block after a jump, its growth while a scan goes on, and
+// the largest block.
+constexpr std::size_t kFirstBlockBytes = 64 * 1024;
+constexpr std::size_t kBlockGrowth = 4;
 constexpr std::size_t kBlockBytes = 1024 * 1024;
 // A read-ahead block serves a scan for this long; later reads go to the file again, so a
 // change released by another station shows up at the next read of its record.
@@ -129,7 +133,12 @@ Status Table::readRecord(long n, char* out) {
 Status Table::scanRecord(long n, bool forward, const char** out) {
   const auto length = static_cast<std::size_t>(layout_.recordLength);
   if (!cached(n)) {
-    const long perBlock = std::max<long>(1, static_cast<long>(kBlockBytes / length));
+    // A scan that ran through the whole previous block gets a larger one; any other read
+    // (a jump, a browse showing one screen) starts small.
+    const bool continues = blockFirst_ != 0 && (forward ? n == blockLast_ + 1 : n == blockFirst_ - 1);
+    blockBytes_ = continues ? std::min(kBlockBytes, blockBytes_ * kBlockGrowth) : kFirstBlockBytes;
+    dropBlock();  // a failed read leaves the buffer half overwritten
+    const long perBlock = std::max<long>(1, static_cast<long>(blockBytes_ / length));
     long first = forward ? n : std::max<long>(1, n - perBlock + 1);
     long last = forward ? std::min(count_, n + perBlock - 1) : n;
     if (last < first) return readFailure(0);

@@ -89,6 +89,7 @@ class Table {
   long count_ = 0;
   std::vector<char> block_;
   long blockFirst_ = 0, blockLast_ = 0;  // records held in block_; none when blockFirst_ == 0
+  std::size_t blockBytes_ = 0;           // the size of the last read of block_
   std::int64_t blockDeadline_ = 0;        // the block serves until this coarse monotonic ms
 };
 

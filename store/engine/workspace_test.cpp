@@ -168,6 +168,28 @@ TEST_F(WorkspaceTest, ChangesToScannedRecordsStayWithTheirRecord) {
   EXPECT_EQ(names, "A BB C* D E F ");
 }
 
+// Read-ahead blocks start small and grow while a scan goes on: scans in both directions, and
+// one filtered skip running through several blocks, must still meet every record in order.
+TEST_F(WorkspaceTest, ScansCrossReadAheadBlocksInBothDirections) {
+  const std::string p = path("muitos.dbf");
+  ASSERT_TRUE(createTable(p, {{"N", 'N', 6, 0}, {"PAD", 'C', 93, 0}}));  // 100-byte records
+  ws.use(p, OpenMode::Exclusive);
+  const long kRecords = 5000;  // 500 KB: blocks of several sizes
+  for (long i = 1; i <= kRecords; ++i) {
+    ws.append();
+    ws.put("N", core::Value::number(static_cast<double>(i), 6, 0));
+  }
+  long expected = 1, wrong = 0;
+  for (ws.goTop(); !ws.eof(); ws.skip(), ++expected) wrong += ws.num("N") != expected || ws.recno() != expected;
+  EXPECT_EQ(expected, kRecords + 1);
+  expected = kRecords;
+  for (ws.goBottom(); !ws.bof(); ws.skip(-1), --expected) wrong += ws.num("N") != expected || ws.recno() != expected;
+  EXPECT_EQ(expected, 0);
+  EXPECT_EQ(wrong, 0);
+  ws.setFilter([&] { return static_cast<long>(ws.num("N")) % 1500 == 0; }, "n % 1500 = 0");
+  EXPECT_EQ(walk(), (std::vector<long>{1500, 3000, 4500}));
+}
+
 TEST_F(WorkspaceTest, TextsOfDifferentFieldsAreHeldApart) {
   const std::string p = path("dois.dbf");
   ASSERT_TRUE(createTable(p, {{"A", 'C', 3, 0}, {"B", 'C', 3, 0}}));
