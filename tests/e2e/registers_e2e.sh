@@ -67,33 +67,13 @@ while [ ! -s "$work/exit" ] && ((SECONDS < deadline)); do sleep 0.05; done
 [ "$(cat "$work/exit" 2>/dev/null)" = "EXIT=0" ] || die "the program did not end with exit code 0"
 
 /usr/bin/python3 - "$work/shop/dados/estoque.dbf" <<'PY' || exit 1
-import struct, sys
+import sys
 
 def records(path):
-    try:
-        import dbfread
-        table = dbfread.DBF(path, encoding="cp850", load=True)
-        return [dict(r) for r in table.records], len(table.records)
-    except ImportError:
-        data = open(path, "rb").read()
-        count, header, length = struct.unpack("<IHH", data[4:12])
-        fields, pos = [], 32
-        while data[pos] != 0x0D:
-            name = data[pos:pos + 11].split(b"\0")[0].decode()
-            fields.append((name, chr(data[pos + 11]), data[pos + 16]))
-            pos += 32
-        out = []
-        for i in range(count):
-            rec = data[header + i * length: header + (i + 1) * length]
-            if rec[:1] == b"*":
-                continue
-            row, at = {}, 1
-            for name, kind, width in fields:
-                raw = rec[at:at + width].decode("cp850").strip()
-                at += width
-                row[name] = float(raw) if kind == "N" and raw else raw
-            out.append(row)
-        return out, count
+    # dbfread: an independent reader of dBASE files (Debian's python3-dbfread).
+    import dbfread
+    table = dbfread.DBF(path, encoding="cp850", load=True)
+    return [dict(r) for r in table.records], len(table.records)
 
 rows, count = records(sys.argv[1])
 item = [r for r in rows if str(r["NOME"]).strip() == "PIPOCA DOCE 100G"]
