@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end run of the goods register in the real program, in a tmux pane of 90x26: a new item
 # is typed into the goods form, confirmed, and read back from dados/estoque.dbf by Python
-# (dbfread when installed, else a few lines of struct parsing: an independent reader either way).
+# with dbfread, an independent dBASE reader.
 # Usage: registers_e2e.sh ESTOQUE_BINARY INSTALAR_BINARY. Exits 77 (skipped) without tmux.
 set -uo pipefail
 
