@@ -46,6 +46,13 @@ double now() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
+// Elapsed seconds, for figures that wait on the disk (fsync), which processor time leaves out.
+double wallNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
 bool exists(const std::string& p) {
   struct stat st {};
   return stat(p.c_str(), &st) == 0;
@@ -173,7 +180,7 @@ int main(int argc, char** argv) {
   const double saidaMb = fileMb(saida), estoqueMb = fileMb(estoque);
   double load[3] = {};
   getloadavg(load, 3);
-  std::printf("times are processor time of this process, best of %d runs; load average %.2f\n", kRuns, load[0]);
+  std::printf("times are processor time of this process, best of %d runs (sort, pack: elapsed); load average %.2f\n", kRuns, load[0]);
   Workspace ws;
 
   if (wanted("scan")) {  // Filtered scan: one client's unpaid lines, under the not-deleted condition.
@@ -262,9 +269,9 @@ int main(int argc, char** argv) {
   }
   if (wanted("sort")) {  // Sort of the goods by NOME ignoring case.
     ws.use(estoque, engine::OpenMode::Exclusive);
-    double t = now();
+    double t = wallNow();
     ws.sortTo(folder + "/backup.dbf", {{"NOME", true, false}});
-    report("sort of estoque by NOME /c (with fsync)", now() - t, estoqueMb, rawReadSeconds(estoque), "into backup.dbf");
+    report("sort of estoque by NOME /c (elapsed, fsync)", wallNow() - t, estoqueMb, rawReadSeconds(estoque), "into backup.dbf");
     ws.close();
   }
   if (wanted("pack")) {  // Pack of a copy of saida with every tenth line deleted.
@@ -277,9 +284,9 @@ int main(int argc, char** argv) {
       ws.deleteRecord();
     }
     ws.goTop();
-    double t = now();
+    double t = wallNow();
     ws.pack();
-    report("pack of saida, 10% deleted (with fsync)", now() - t, saidaMb, rawReadSeconds(saida), std::to_string(ws.reccount()) + " records left");
+    report("pack of saida, 10% deleted (elapsed, fsync)", wallNow() - t, saidaMb, rawReadSeconds(saida), std::to_string(ws.reccount()) + " records left");
     ws.close();
     engine::eraseFile(copy);
   }
