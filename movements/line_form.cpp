@@ -4,7 +4,7 @@
 
 #include "core/cp850.h"
 #include "movements/note_actions.h"
-#include "registers/field_list.h"
+#include "toolkit/form.h"
 #include "store/catalogue.h"
 #include "store/locks.h"
 #include "toolkit/message_boxes.h"
@@ -28,7 +28,7 @@ long findGoods(const std::string& name) {
 }
 
 // The form's labels and fields over the buffers; shown-only values are written by their picture.
-void placeFields(registers::FieldList& form, const NoteDescription& d, Buffers& b) {
+void placeFields(toolkit::Form& form, const NoteDescription& d, Buffers& b) {
   for (const registers::FormField& f : d.lineForm) {
     form.say(f.labelRow, f.labelCol, f.label);
     if (f.shownOnly) {
@@ -40,17 +40,17 @@ void placeFields(registers::FieldList& form, const NoteDescription& d, Buffers& 
     if (f.valid) valid = [&b, &f](toolkit::GetField& g) { return f.valid(g, b); };
     form.get(f.row, f.col, toolkit::Binding::ofValue(b[f.buffer], f.buffer), f.picture, {}, valid);
   }
-  form.addFrames();
+  form.frameFields();
 }
 
 // Reads the form until the user confirms values that name existing goods and pass the
 // screen's checks; answers the goods item's record, or 0 when the form was left with Esc.
-long readConfirmed(registers::FieldList& form, const NoteDescription& d, const Buffers& b) {
+long readConfirmed(toolkit::Form& form, const NoteDescription& d, const Buffers& b) {
   for (;;) {
     toolkit::SETCURSOR(1);
     form.read();
     toolkit::SETCURSOR(0);
-    if (registers::FieldList::escaped()) return 0;
+    if (toolkit::Form::escaped()) return 0;
     if (toolkit::MSGBOX2("Confirma dados ?") != 1) continue;
     const long goods = findGoods(b.at("TMERCADORIA").str());
     if (goods == 0) {
@@ -84,7 +84,7 @@ int editLine(NoteSession& s) {
   for (const registers::FormField& f : d.lineForm) b[f.buffer] = w().get(f.buffer.substr(1));
   toolkit::EnvRecord win = toolkit::WIN(15, 1, 19, 77);
   toolkit::SETCOLOR(kFormColor);
-  registers::FieldList form;
+  toolkit::Form form;
   placeFields(form, d, b);
   const long goods = readConfirmed(form, d, b);
   if (goods != 0) {

@@ -2,7 +2,7 @@
 
 #include "core/cp850.h"
 #include "movements/note_actions.h"
-#include "registers/field_list.h"
+#include "toolkit/form.h"
 #include "store/datainit.h"
 #include "store/locks.h"
 #include "toolkit/menus.h"
@@ -55,7 +55,7 @@ void loadHeader(NoteSession& s) {
 bool readHeader(NoteSession& s) {
   const NoteDescription& d = *s.description;
   Buffers& h = s.header;
-  registers::FieldList form;
+  toolkit::Form form;
   form.say(2, 1, d.partyLabel);
   form.say(2, 12, h["PNOME"].str());
   form.say(3, 1, "Código..:"_cp);
@@ -67,9 +67,9 @@ bool readHeader(NoteSession& s) {
   form.say(4, 38, d.dateLabel);
   const std::string date = "T" + d.dateField;
   form.get(4, d.dateCol, toolkit::Binding::ofValue(h[date], date));
-  form.addFrames();
+  form.frameFields();
   form.read();
-  return !registers::FieldList::escaped() || toolkit::MSGBOX2(d.abandonQuestion) != 1;
+  return !toolkit::Form::escaped() || toolkit::MSGBOX2(d.abandonQuestion) != 1;
 }
 
 void runLines(NoteSession& s) {

@@ -6,7 +6,7 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
-#include "registers/field_list.h"
+#include "toolkit/form.h"
 #include "registers/register_pattern.h"
 #include "store/catalogue.h"
 #include "store/engine/workspace.h"
@@ -84,13 +84,13 @@ const CodeTable& groups() {
 
 // The fields are the record's own: the reader writes each one as the user leaves it, under the
 // record lock taken when the form opens and given back when it closes.
-void editInPlace(int bottom, const std::function<void(FieldList&)>& place) {
+void editInPlace(int bottom, const std::function<void(toolkit::Form&)>& place) {
   toolkit::EnvRecord env = toolkit::WIN(3, 3, bottom, 60);
   store::R_LOCK();
   toolkit::SETCURSOR(1);
-  FieldList form;
+  toolkit::Form form;
   place(form);
-  form.addFrames();
+  form.frameFields();
   form.read();
   toolkit::SETCURSOR(0);
   store::U_LOCK();
@@ -120,7 +120,7 @@ int GRUPOS_CONFIG(int mode, int /*column*/) {
 }
 
 void unitForm() {
-  editInPlace(7, [](FieldList& form) {
+  editInPlace(7, [](toolkit::Form& form) {
     form.say(5, 5, "Unindade....:");
     form.get(5, 19, toolkit::Binding::ofField("UNIDADE"), "@!");
     form.say(6, 5, "Referência..:"_cp);
@@ -129,7 +129,7 @@ void unitForm() {
 }
 
 void groupForm() {
-  editInPlace(6, [](FieldList& form) {
+  editInPlace(6, [](toolkit::Form& form) {
     form.say(5, 5, "Grupo.......:");
     form.get(5, 19, toolkit::Binding::ofField("GRUPO"), "@!");
   });

@@ -4,7 +4,7 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
-#include "registers/field_list.h"
+#include "toolkit/form.h"
 #include "registers/form_fields.h"
 #include "store/catalogue.h"
 #include "store/engine/workspace.h"
@@ -150,15 +150,15 @@ int quickMovement() {
   core::Value entrada = core::Value::number(0);  // XENTRADA
   core::Value saida = core::Value::number(0);    // XSAIDA
   toolkit::SETCURSOR(1);
-  FieldList form;
+  toolkit::Form form;
   form.say(7, 7, "Entrada..:");
   form.get(7, 18, toolkit::Binding::ofValue(entrada, "XENTRADA"));
   form.say(9, 7, "Saídas...:"_cp);
   form.get(9, 18, toolkit::Binding::ofValue(saida, "XSAIDA"));
-  form.addFrames();
+  form.frameFields();
   form.read();
   toolkit::SETCURSOR(0);
-  if (FieldList::escaped()) {
+  if (toolkit::Form::escaped()) {
     toolkit::RSTENV(env);
     return kRefresh;
   }

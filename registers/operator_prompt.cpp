@@ -5,7 +5,7 @@
 #include "core/call_trace.h"
 #include "core/clock.h"
 #include "core/cp850.h"
-#include "registers/field_list.h"
+#include "toolkit/form.h"
 #include "store/catalogue.h"
 #include "store/engine/workspace.h"
 #include "toolkit/message_boxes.h"
@@ -29,15 +29,15 @@ void statusLine(std::string_view text) {
 // Reads the date and the code; answers false when left with Esc.
 bool readPrompt(core::Value& date, core::Value& code) {
   toolkit::SETCURSOR(1);
-  FieldList form;
+  toolkit::Form form;
   form.say(4, 4, "Data do movimento..:");
   form.get(4, 25, toolkit::Binding::ofValue(date, "DATAM"));
   form.say(6, 4, "Funcionário........:"_cp);
   form.get(6, 25, toolkit::Binding::ofValue(code, "YCOD"), "999");
-  form.addFrames();
+  form.frameFields();
   form.read();
   toolkit::SETCURSOR(0);
-  return !FieldList::escaped();
+  return !toolkit::Form::escaped();
 }
 
 }  // namespace

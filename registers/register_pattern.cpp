@@ -4,7 +4,7 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
-#include "registers/field_list.h"
+#include "toolkit/form.h"
 #include "store/datainit.h"
 #include "store/engine/error_hook.h"
 #include "store/engine/workspace.h"
@@ -96,7 +96,7 @@ int dispatch(RegisterSession& session, int key) {
 
 // Number in the field list (from 1) of the first required field whose check refuses; 0 when
 // none does. Shown-only lines have no entry in the list.
-int firstRefused(const FormDescription& form, FieldList& list, Buffers& buffers) {
+int firstRefused(const FormDescription& form, toolkit::Form& list, Buffers& buffers) {
   int n = 0;
   for (const FormField& f : form.fields) {
     if (f.shownOnly) continue;
@@ -153,7 +153,7 @@ bool runForm(const FormDescription& form) {
   for (const auto& [field, buffer] : form.copies) buffers[buffer] = w().get(field);
   toolkit::SETCURSOR(1);
   toolkit::SETCOLOR(kFormColor);
-  FieldList list;
+  toolkit::Form list;
   for (const FormField& f : form.fields) {
     list.say(f.labelRow, f.labelCol, f.label);
     if (f.shownOnly) {
@@ -166,10 +166,10 @@ bool runForm(const FormDescription& form) {
     list.get(f.row, f.col, toolkit::Binding::ofValue(buffers[f.buffer], f.buffer), f.picture, when, valid);
   }
   if (form.decorate) form.decorate(buffers);
-  list.addFrames();
+  list.frameFields();
   for (int position = 0;;) {
     list.read(position);
-    if (FieldList::escaped()) {
+    if (toolkit::Form::escaped()) {
       toolkit::RSTENV(env);
       return false;
     }

@@ -1,6 +1,7 @@
 #include "toolkit/form.h"
 
 #include "toolkit/screen.h"
+#include "toolkit/terminal/keys.h"
 #include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
 
@@ -51,5 +52,7 @@ bool Form::read(int position, std::source_location caller) {
 GetList Form::list() const { return listOf(*fields_); }
 
 void Form::clear() { fields_->clear(); }
+
+bool Form::escaped() { return terminal::term().lastKey() == terminal::kEsc; }
 
 }  // namespace toolkit

@@ -40,7 +40,12 @@ class Form {
   bool read(int position = 0, std::source_location caller = std::source_location::current());
 
   GetList list() const;
+  int size() const { return static_cast<int>(fields_->size()); }
+  GetField& at(int n) { return (*fields_)[static_cast<std::size_t>(n - 1)]; }  // n from 1
   void clear();  // discards the fields
+
+  // The last read ended with Esc (the last key taken from the keyboard).
+  static bool escaped();
 
  private:
   using Fields = std::deque<GetField>;  // stable addresses as fields are added
