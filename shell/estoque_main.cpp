@@ -1,12 +1,15 @@
 // The estoque program: the real terminal, the error handler, then MAIN, which never returns.
 #include "shell/main_menu.h"
 #include "toolkit/error_handler.h"
+#include "toolkit/events.h"
 #include "toolkit/terminal/curses_terminal.h"
 #include "toolkit/terminal/terminal.h"
 
 int main() {
   static terminal::CursesTerminal screen;
   terminal::setTerminal(&screen);
+  // A closed terminal ends the run as a confirmed exit would: tables closed, terminal restored.
+  screen.setHangUpHandler([] { toolkit::programExit(0); });
   toolkit::ERRORSYS();
   shell::MAIN();
 }
