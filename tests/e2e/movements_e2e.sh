@@ -6,42 +6,9 @@
 # Exits 77 (skipped) without tmux.
 set -uo pipefail
 
-estoque=$(realpath "$1") instalar=$(realpath "$2")
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: end-to-end test skipped"; exit 77; }
-
-work=$(mktemp -d /tmp/estoque_mov_e2e.XXXXXX)
-sock="estoque_mov_e2e_$$"
-tmuxc() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { tmuxc kill-server >/dev/null 2>&1; rm -rf "$work" 2>/dev/null || { sleep 0.2; rm -rf "$work"; }; }
-trap cleanup EXIT
-
-screen() { tmuxc capture-pane -p -t e2e; }
-die() { echo "FAIL: $*"; screen | sed 's/^/  | /'; exit 1; }
-wait_for() {
-  local deadline=$((SECONDS + 15))
-  while ((SECONDS < deadline)); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  die "timed out waiting for '$1'"
-}
-wait_gone() {
-  local deadline=$((SECONDS + 15))
-  while ((SECONDS < deadline)); do
-    screen | grep -qF -- "$1" || return 0
-    sleep 0.05
-  done
-  die "timed out waiting for '$1' to go"
-}
-keys() { tmuxc send-keys -t e2e "$@"; }
-text() { keys -l "$1"; }
-# Answers the question box on screen with its hot key once the box shows.
-answer() { wait_for "$1" && keys "$2" && wait_gone "$1"; }
-
-"$instalar" "$work/shop" --demo >/dev/null || die "estoque-instalar failed"
-tmuxc new-session -d -s e2e -x 90 -y 26 "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm-256color bash --norc --noprofile"
-text "cd '$work/shop' && PS1='$ ' && clear && '$estoque'; echo EXIT=\$? > '$work/exit'"
-keys Enter
+e2e_name=mov
+source "$(dirname "$0")/pane.sh"
+start_program
 
 wait_for "Cadastros"
 keys m && wait_for "Cancelamento de sa"
@@ -72,9 +39,7 @@ for _ in 1 2 3; do
   sleep 0.5
 done
 answer "Deseja realmente sair do programa ?" s
-deadline=$((SECONDS + 15))
-while [ ! -s "$work/exit" ] && ((SECONDS < deadline)); do sleep 0.05; done
-[ "$(cat "$work/exit" 2>/dev/null)" = "EXIT=0" ] || die "the program did not end with exit code 0"
+expect_exit 0
 
 /usr/bin/python3 - "$work/shop/dados" <<'PY' || exit 1
 import datetime, sys

@@ -1,0 +1,53 @@
+# Sourced by the end-to-end scripts: a sample shop and the real program in a tmux pane of 90x26,
+# and the small verbs the scripts speak (keys, text, wait_for, wait_gone, answer, die).
+# Needs: $1 the estoque binary, $2 estoque-instalar, $e2e_name a short name for the run.
+# Exits 77 (skipped) when tmux is missing.
+
+estoque=$(realpath "$1") instalar=$(realpath "$2")
+command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: end-to-end test skipped"; exit 77; }
+
+work=$(mktemp -d "/tmp/estoque_${e2e_name}_e2e.XXXXXX")
+sock="estoque_${e2e_name}_e2e_$$"
+tmuxc() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() { tmuxc kill-server >/dev/null 2>&1; rm -rf "$work" 2>/dev/null || { sleep 0.2; rm -rf "$work"; }; }
+trap cleanup EXIT
+
+screen() { tmuxc capture-pane -p -t e2e; }
+die() { echo "FAIL: $*"; screen | sed 's/^/  | /'; exit 1; }
+
+# Waits until the pane shows (or no longer shows) the text; 15 s at most, a loaded machine included.
+wait_for() {
+  local deadline=$((SECONDS + 15))
+  while ((SECONDS < deadline)); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  die "timed out waiting for '$1'"
+}
+wait_gone() {
+  local deadline=$((SECONDS + 15))
+  while ((SECONDS < deadline)); do
+    screen | grep -qF -- "$1" || return 0
+    sleep 0.05
+  done
+  die "timed out waiting for '$1' to go"
+}
+keys() { tmuxc send-keys -t e2e "$@"; }
+text() { keys -l "$1"; }
+# Answers the question box on screen with its hot key once the box shows.
+answer() { wait_for "$1" && keys "$2" && wait_gone "$1"; }
+
+# Makes the sample shop and starts the program in it; its exit code lands in $work/exit.
+start_program() {
+  "$instalar" "$work/shop" --demo >/dev/null || die "estoque-instalar failed"
+  tmuxc new-session -d -s e2e -x 90 -y 26 "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm-256color bash --norc --noprofile"
+  text "cd '$work/shop' && PS1='$ ' && clear && '$estoque'; echo EXIT=\$? > '$work/exit'"
+  keys Enter
+}
+
+# Waits for the program to end and checks its exit code.
+expect_exit() {
+  local deadline=$((SECONDS + 15))
+  while [ ! -s "$work/exit" ] && ((SECONDS < deadline)); do sleep 0.05; done
+  [ "$(cat "$work/exit" 2>/dev/null)" = "EXIT=$1" ] || die "the program did not end with exit code $1"
+}
