@@ -18,19 +18,12 @@ FormDescription makeForm() {
   for (const char* name : {"NOME", "CODIGO", "ENDERECO", "CIDADE", "CEP", "ESTADO", "FONE", "FAX", "CPF", "IDENTIDADE",
                            "PORCENT"})
     f.copies.push_back({name, std::string("T") + name});
-  f.fields = {
-      formField("Nome......:", 4, 7, 4, 19, "TNOME", "@!"),
-      shownField("Codigo....:", 6, 7, 6, 19, "TCODIGO"),
-      formField("Endereço..:"_cp, 8, 7, 8, 19, "TENDERECO", "@!"),
-      formField("Cidade....:", 10, 7, 10, 19, "TCIDADE", "@!"),
-      formField("Cep.......:", 12, 7, 12, 19, "TCEP", "99.999-999"),
-      formField("Estado....:", 12, 30, 12, 42, "TESTADO", "@!"),
-      formField("Telefone..: (0xx)", 14, 7, 14, 25, "TFONE", "99 999-9999"),
-      formField("Fax..: (0xx)", 14, 39, 14, 52, "TFAX", "99 999-9999"),
+  f.fields = personFields();
+  f.fields.insert(f.fields.end(), {
       formField("Cpf...:", 16, 7, 16, 15, "TCPF", "999.999.999-99"),
       formField("dentidade.:", 16, 32, 16, 44, "TIDENTIDADE"),
       formField("Porcentagem...: %", 18, 7, 18, 24, "TPORCENT"),
-  };
+  });
   for (const char* name : {"ENDERECO", "CIDADE", "CEP", "ESTADO", "FONE", "FAX", "CPF", "IDENTIDADE", "PORCENT"})
     f.writes.push_back({name, std::string("T") + name, {}});
   return f;

@@ -1,5 +1,9 @@
 #include "registers/form_fields.h"
 
+#include "core/cp850.h"
+
+using namespace core::literals;
+
 namespace registers {
 
 FormField formField(std::string_view label, int labelRow, int labelCol, int row, int col, std::string buffer,
@@ -25,6 +29,19 @@ std::function<bool(toolkit::GetField&, Buffers&)> acceptOnly(std::string buffer,
   return [buffer, accepted](toolkit::GetField&, Buffers& b) {
     const std::string& s = b[buffer].str();
     return s.size() == 1 && s[0] != ' ' && accepted.find(s[0]) != std::string::npos;
+  };
+}
+
+std::vector<FormField> personFields() {
+  return {
+      formField("Nome......:", 4, 7, 4, 19, "TNOME", "@!"),
+      shownField("Codigo....:", 6, 7, 6, 19, "TCODIGO"),
+      formField("Endereço..:"_cp, 8, 7, 8, 19, "TENDERECO", "@!"),
+      formField("Cidade....:", 10, 7, 10, 19, "TCIDADE", "@!"),
+      formField("Cep.......:", 12, 7, 12, 19, "TCEP", "99.999-999"),
+      formField("Estado....:", 12, 30, 12, 42, "TESTADO", "@!"),
+      formField("Telefone..: (0xx)", 14, 7, 14, 25, "TFONE", "99 999-9999"),
+      formField("Fax..: (0xx)", 14, 39, 14, 52, "TFAX", "99 999-9999"),
   };
 }
 
