@@ -36,11 +36,22 @@ struct Workspace::Area {
   mutable const char* nameKeys[kNameSlots] = {};
   mutable int nameIndexes[kNameSlots] = {};
   mutable int nameNext = 0;
+  mutable int nameLast = 0;  // the slot of the last answer: a condition asks for it again
   // What str() answered for each field: refilled at every call, so no call allocates once a
   // field's text has been asked for.
   mutable std::vector<std::string> texts;
 
-  int fieldIndex(std::string_view name) const;  // 0-based; -1 when the table has no such field
+  // 0-based; -1 when the table has no such field. Inline: conditions ask at every record,
+  // mostly for the name asked for last.
+  int fieldIndex(std::string_view name) const {
+    if (nameKeys[nameLast] == name.data()) {
+      const int i = nameIndexes[nameLast];
+      const std::string& known = table->layout().fields[static_cast<std::size_t>(i)].spec.name;
+      if (known.size() == name.size() && detail::sameBytes(known.data(), name.data(), name.size())) return i;
+    }
+    return findFieldIndex(name);
+  }
+  int findFieldIndex(std::string_view name) const;
 
   const std::string& file() const { return table->path(); }
   bool visible() const { return !filter || filter(); }

@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/clock.h"
@@ -32,6 +33,21 @@ void pause(long microseconds) {
 }
 
 const FieldSpec kNoField{"", 'C', 0, 0};
+
+// memcpy for the short texts of fields, eight bytes at a time in place of a library call.
+void copyBytes(char* to, const char* from, std::size_t n) {
+  if (n < 8) {
+    std::memcpy(to, from, n);
+    return;
+  }
+  std::uint64_t v;
+  for (std::size_t i = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&v, from + i, 8);
+    std::memcpy(to + i, &v, 8);
+  }
+  std::memcpy(&v, from + n - 8, 8);
+  std::memcpy(to + n - 8, &v, 8);
+}
 
 }  // namespace
 
@@ -270,7 +286,10 @@ void Workspace::setDeleteFlag(const char* operation, char flag) {
   a.dirty = true;
 }
 
-bool Workspace::deleted() const { return used() && !area().eof && area().cur[0] == kDeletedFlag; }
+bool Workspace::deleted() const {
+  const Area& a = area();
+  return a.table && !a.eof && a.cur[0] == kDeletedFlag;
+}
 
 bool Workspace::rlock() { return lockRecord(false); }
 bool Workspace::waitLock() { return lockRecord(true); }
@@ -345,18 +364,22 @@ int Workspace::fieldPos(std::string_view name) const { return used() ? area().fi
 
 // Conditions ask for the same literal at every record: the cache is keyed by its address, and
 // an entry counts only when the text there still matches (the address may hold other text now).
-int Workspace::Area::fieldIndex(std::string_view name) const {
+int Workspace::Area::findFieldIndex(std::string_view name) const {
   const auto& fields = table->layout().fields;
   for (int k = 0; k < kNameSlots; ++k) {
     if (nameKeys[k] != name.data()) continue;
     const std::string& cached = fields[static_cast<std::size_t>(nameIndexes[k])].spec.name;
-    if (cached.size() == name.size() && detail::sameBytes(cached.data(), name.data(), name.size())) return nameIndexes[k];
+    if (cached.size() == name.size() && detail::sameBytes(cached.data(), name.data(), name.size())) {
+      nameLast = k;
+      return nameIndexes[k];
+    }
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (!sameName(fields[i].spec.name, name)) continue;
     const int k = nameNext++ % kNameSlots;
     nameKeys[k] = name.data();
     nameIndexes[k] = static_cast<int>(i);
+    nameLast = k;
     return static_cast<int>(i);
   }
   return -1;
@@ -413,9 +436,34 @@ void Workspace::store(const FieldLayout& f, const core::Value& value) {
   }
 }
 
+// The field a condition names, found without a call in the common case; null after raising.
+inline const FieldLayout* Workspace::conditionField(std::string_view name) const {
+  const Area& a = area();
+  const int i = a.table ? a.fieldIndex(name) : -1;
+  if (i < 0) return fieldNamed(name, "GET");
+  return &a.table->layout().fields[static_cast<std::size_t>(i)];
+}
+
+// The common case inline: a character field whose text was asked for before only has its
+// bytes copied again; everything else goes the general way.
 const std::string& Workspace::str(std::string_view name) const {
+  const Area& a = area();
+  const int i = a.table ? a.fieldIndex(name) : -1;
+  if (i >= 0 && static_cast<std::size_t>(i) < a.texts.size()) {
+    const FieldLayout& f = a.table->layout().fields[static_cast<std::size_t>(i)];
+    std::string& text = a.texts[static_cast<std::size_t>(i)];
+    const auto width = static_cast<std::size_t>(f.spec.width);
+    if (f.spec.type == 'C' && text.size() == width) {
+      copyBytes(text.data(), a.cur + f.offset, width);
+      return text;
+    }
+  }
+  return fieldText(name);
+}
+
+const std::string& Workspace::fieldText(std::string_view name) const {
   static const std::string kNone;
-  const FieldLayout* f = fieldNamed(name, "GET");
+  const FieldLayout* f = conditionField(name);
   if (!f) return kNone;
   const Area& a = area();
   const auto i = static_cast<std::size_t>(f - a.table->layout().fields.data());
@@ -424,14 +472,14 @@ const std::string& Workspace::str(std::string_view name) const {
   if (f->spec.type == 'C') {
     const auto width = static_cast<std::size_t>(f->spec.width);
     if (text.size() != width) text.resize(width);
-    std::memcpy(text.data(), a.cur + f->offset, width);
+    copyBytes(text.data(), a.cur + f->offset, width);
   } else
     text = decodeField(f->spec, a.cur + f->offset).str();
   return text;
 }
 
 std::string_view Workspace::view(std::string_view name) const {
-  const FieldLayout* f = fieldNamed(name, "GET");
+  const FieldLayout* f = conditionField(name);
   if (!f) return {};
   return std::string_view(area().cur + f->offset, static_cast<std::size_t>(f->spec.width));
 }

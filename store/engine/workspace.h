@@ -151,6 +151,8 @@ class Workspace {
   bool lockRecord(bool wait);
   const FieldLayout* fieldAt(int pos, const char* operation) const;
   const FieldLayout* fieldNamed(std::string_view name, const char* operation) const;
+  const FieldLayout* conditionField(std::string_view name) const;
+  const std::string& fieldText(std::string_view name) const;  // str() beyond its fast path
   void store(const FieldLayout& field, const core::Value& value);
 
   std::vector<std::unique_ptr<Area>> areas_;
