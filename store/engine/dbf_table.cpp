@@ -153,7 +153,7 @@ Status Table::scanRecord(long n, bool forward, const char** out) {
     }
     blockFirst_ = first;
     blockLast_ = last;
-    blockDeadline_ = coarseMs() + kBlockFreshMs;
+    blockExpiryNs_ = (coarseMs() + kBlockFreshMs + 1) * 1000000;
   }
   *out = block_.data() + static_cast<std::size_t>(n - blockFirst_) * length;
   return Status::success();

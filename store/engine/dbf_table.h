@@ -46,15 +46,17 @@ class Table {
   // The fast path of scanRecord: record n when the block holds it and is fresh, else null.
   // Inline: a scan asks this for every record.
   const char* cached(long n) const {
-    if (n < blockFirst_ || n > blockLast_ || coarseMs() > blockDeadline_) return nullptr;
+    if (n < blockFirst_ || n > blockLast_ || coarseNs() >= blockExpiryNs_) return nullptr;
     return block_.data() + static_cast<std::size_t>(n - blockFirst_) * static_cast<std::size_t>(layout_.recordLength);
   }
   void dropBlock() { blockFirst_ = blockLast_ = 0; }
   // Coarse monotonic milliseconds (a few nanoseconds a call): the clock of block freshness.
-  static std::int64_t coarseMs() {
+  static std::int64_t coarseMs() { return coarseNs() / 1000000; }
+  // The same clock in nanoseconds: no division, for the check made at every record.
+  static std::int64_t coarseNs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
   }
 
   Status writeRecord(long n, const char* bytes);
@@ -90,7 +92,9 @@ class Table {
   std::vector<char> block_;
   long blockFirst_ = 0, blockLast_ = 0;  // records held in block_; none when blockFirst_ == 0
   std::size_t blockBytes_ = 0;           // the size of the last read of block_
-  std::int64_t blockDeadline_ = 0;        // the block serves until this coarse monotonic ms
+  // The block serves up to its deadline, a coarse monotonic ms, included: that is, while
+  // coarseNs() is before the start of the ms after it.
+  std::int64_t blockExpiryNs_ = 0;
 };
 
 }  // namespace engine

@@ -34,19 +34,18 @@ void pause(long microseconds) {
 
 const FieldSpec kNoField{"", 'C', 0, 0};
 
-// memcpy for the short texts of fields, eight bytes at a time in place of a library call.
+// memcpy for the short texts of fields in fixed-size moves (the last one overlapping), in
+// place of a library call. The two ranges never overlap.
 void copyBytes(char* to, const char* from, std::size_t n) {
-  if (n < 8) {
-    std::memcpy(to, from, n);
-    return;
+  if (n >= 16) {
+    for (std::size_t i = 0; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
   }
-  std::uint64_t v;
-  for (std::size_t i = 0; i + 8 <= n; i += 8) {
-    std::memcpy(&v, from + i, 8);
-    std::memcpy(to + i, &v, 8);
-  }
-  std::memcpy(&v, from + n - 8, 8);
-  std::memcpy(to + n - 8, &v, 8);
 }
 
 }  // namespace
