@@ -201,6 +201,33 @@ TEST_F(WorkspaceTest, TextsOfDifferentFieldsAreHeldApart) {
   EXPECT_NE(ws.str("A"), ws.str("B"));
 }
 
+// Repeated asks take the short ways (name remembered by address, text copied in place): a
+// name buffer reused for another name, and texts of every width, on records one after another.
+TEST_F(WorkspaceTest, RepeatedFieldAsksFollowTheNameAndTheRecord) {
+  const std::string p = path("larguras.dbf");
+  const int widths[] = {1, 7, 8, 9, 16, 17, 50};
+  std::vector<FieldSpec> fields;
+  for (int w : widths) fields.push_back({"F" + std::to_string(w), 'C', w, 0});
+  ASSERT_TRUE(createTable(p, fields));
+  ws.use(p, OpenMode::Exclusive);
+  for (char c : {'a', 'b'}) {
+    ws.append();
+    for (int w : widths) ws.put("F" + std::to_string(w), std::string(static_cast<std::size_t>(w) - 1, c) + "!");
+  }
+  std::string name = "F1";
+  for (long r : {1L, 2L, 1L}) {
+    ws.go(r);
+    const char c = r == 1 ? 'a' : 'b';
+    for (int w : widths) {
+      name = "F" + std::to_string(w);  // same buffer, other text
+      const std::string expected = std::string(static_cast<std::size_t>(w) - 1, c) + "!";
+      EXPECT_EQ(ws.str(name), expected) << name << " record " << r;
+      EXPECT_EQ(ws.str(name), expected) << name << " record " << r << ", asked again";
+      EXPECT_EQ(ws.view(name), expected) << name << " record " << r;
+    }
+  }
+}
+
 TEST_F(WorkspaceTest, PackAndZapNeedExclusiveOpen) {
   openLetters(OpenMode::Shared);
   ws.zap();
