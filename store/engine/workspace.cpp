@@ -52,12 +52,18 @@ void copyBytes(char* to, const char* from, std::size_t n) {
 
 Workspace::Workspace() {
   for (int i = 0; i < kAreas; ++i) areas_.push_back(std::make_unique<Area>());
+  setCurrent(1);
 }
 
 Workspace::~Workspace() { closeAll(); }
 
-Workspace::Area& Workspace::area() { return *areas_[static_cast<std::size_t>(current_ - 1)]; }
-const Workspace::Area& Workspace::area() const { return *areas_[static_cast<std::size_t>(current_ - 1)]; }
+Workspace::Area& Workspace::area() { return *currentArea_; }
+const Workspace::Area& Workspace::area() const { return *currentArea_; }
+
+void Workspace::setCurrent(int n) {
+  current_ = n;
+  currentArea_ = areas_[static_cast<std::size_t>(n - 1)].get();
+}
 
 bool Workspace::requireTable(const char* operation) const {
   if (used()) return true;
@@ -66,7 +72,7 @@ bool Workspace::requireTable(const char* operation) const {
 }
 
 void Workspace::select(int n) {
-  if (n >= 1 && n <= kAreas) current_ = n;
+  if (n >= 1 && n <= kAreas) setCurrent(n);
 }
 
 int Workspace::currentArea() const { return current_; }
@@ -118,10 +124,10 @@ void Workspace::close() {
 void Workspace::closeAll() {
   const int saved = current_;
   for (int i = 1; i <= kAreas; ++i) {
-    current_ = i;
+    setCurrent(i);
     close();
   }
-  current_ = saved;
+  setCurrent(saved);
 }
 
 void Workspace::pack() { rewrite("PACK", false); }

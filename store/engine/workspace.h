@@ -157,6 +157,8 @@ class Workspace {
 
   std::vector<std::unique_ptr<Area>> areas_;
   int current_ = 1;
+  Area* currentArea_ = nullptr;  // areas_[current_ - 1]: every call starts from it
+  void setCurrent(int n);
   bool exclusive_ = false;
 };
 
