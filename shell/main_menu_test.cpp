@@ -224,7 +224,7 @@ struct ItemSpec {
   const char* message;
 };
 
-void expectMenu(const toolkit::DownMenu& menu, const std::vector<ItemSpec>& spec, std::vector<int> separators) {
+void expectMenu(const toolkit::DownMenu& menu, const std::vector<ItemSpec>& expected, std::vector<int> separators) {
   std::size_t k = 0;
   for (std::size_t i = 0; i < menu->size(); ++i) {
     const toolkit::DownItem& item = (*menu)[i];
@@ -233,13 +233,13 @@ void expectMenu(const toolkit::DownMenu& menu, const std::vector<ItemSpec>& spec
       EXPECT_TRUE(item.separator);
       continue;
     }
-    ASSERT_LT(k, spec.size());
-    EXPECT_EQ(toolkit::TEXTMENU(item.caption), cp(spec[k].label));
-    EXPECT_EQ(item.hotKey, spec[k].hotKey);
-    EXPECT_EQ(item.message.value_or(""), cp(spec[k].message));
+    ASSERT_LT(k, expected.size());
+    EXPECT_EQ(toolkit::TEXTMENU(item.caption), cp(expected[k].label));
+    EXPECT_EQ(item.hotKey, expected[k].hotKey);
+    EXPECT_EQ(item.message.value_or(""), cp(expected[k].message));
     ++k;
   }
-  EXPECT_EQ(k, spec.size());
+  EXPECT_EQ(k, expected.size());
 }
 
 TEST(MenuTree, EveryLabelHotKeyAndMessage) {

@@ -76,15 +76,15 @@ std::string parseLayout(std::string_view bytes, DbfLayout& out) {
     if (at + kDescriptorSize > static_cast<std::size_t>(out.headerLength)) return "field descriptor cut short";
     FieldLayout f;
     const char* name = bytes.data() + at;
-    f.spec.name = std::string(name, strnlen(name, 11));
-    f.spec.type = static_cast<char>(core::upper(b[at + 11]));
-    if (f.spec.type == 'F') f.spec.type = 'N';
-    f.spec.width = b[at + 16];
-    f.spec.decimals = b[at + 17];
-    if (f.spec.type == 'C') f.spec.width += f.spec.decimals * 256, f.spec.decimals = 0;
-    if (f.spec.width < 1) return "field of width 0";
+    f.def.name = std::string(name, strnlen(name, 11));
+    f.def.type = static_cast<char>(core::upper(b[at + 11]));
+    if (f.def.type == 'F') f.def.type = 'N';
+    f.def.width = b[at + 16];
+    f.def.decimals = b[at + 17];
+    if (f.def.type == 'C') f.def.width += f.def.decimals * 256, f.def.decimals = 0;
+    if (f.def.width < 1) return "field of width 0";
     f.offset = offset;
-    offset += f.spec.width;
+    offset += f.def.width;
     out.fields.push_back(std::move(f));
     at += kDescriptorSize;
   }
@@ -142,10 +142,10 @@ std::string buildHeader(const std::vector<FieldSpec>& fields, std::uint32_t coun
 
 std::string blankRecord(int recordLength) { return std::string(static_cast<std::size_t>(recordLength), ' '); }
 
-core::Value decodeField(const FieldSpec& spec, const char* p) {
-  const auto width = static_cast<std::size_t>(spec.width);
-  switch (spec.type) {
-    case 'N': return core::Value::number(parseNumber(p, spec.width), spec.width, spec.decimals);
+core::Value decodeField(const FieldSpec& def, const char* p) {
+  const auto width = static_cast<std::size_t>(def.width);
+  switch (def.type) {
+    case 'N': return core::Value::number(parseNumber(p, def.width), def.width, def.decimals);
     case 'D': {
       auto d = core::Date::parseStored(std::string_view(p, width));
       return core::Value(d ? *d : core::Date());
@@ -156,9 +156,9 @@ core::Value decodeField(const FieldSpec& spec, const char* p) {
   }
 }
 
-EncodeResult encodeField(const FieldSpec& spec, const core::Value& v, char* p) {
-  const auto width = static_cast<std::size_t>(spec.width);
-  switch (spec.type) {
+EncodeResult encodeField(const FieldSpec& def, const core::Value& v, char* p) {
+  const auto width = static_cast<std::size_t>(def.width);
+  switch (def.type) {
     case 'C': {
       if (!v.isCharacter()) return EncodeResult::WrongType;
       const std::string& s = v.str();
@@ -169,7 +169,7 @@ EncodeResult encodeField(const FieldSpec& spec, const core::Value& v, char* p) {
     }
     case 'N': {
       if (!v.isNumeric()) return EncodeResult::WrongType;
-      std::string s = core::formatNumber(v.num(), spec.width, spec.decimals);
+      std::string s = core::formatNumber(v.num(), def.width, def.decimals);
       if (s.size() != width || s.find('*') != std::string::npos) return EncodeResult::TooWide;
       std::memcpy(p, s.data(), width);
       return EncodeResult::Ok;

@@ -24,7 +24,7 @@ inline constexpr char kLiveFlag = ' ';
 inline constexpr char kDeletedFlag = '*';
 
 struct FieldLayout {
-  FieldSpec spec;
+  FieldSpec def;
   int offset = 0;  // within the record; the delete flag is byte 0
 };
 
@@ -56,10 +56,10 @@ std::uint32_t readCount(const unsigned char* bytes4);
 // A live record of blanks.
 std::string blankRecord(int recordLength);
 
-core::Value decodeField(const FieldSpec& spec, const char* bytes);
+core::Value decodeField(const FieldSpec& def, const char* bytes);
 
 enum class EncodeResult { Ok, WrongType, TooWide };
 // Writes the value into the field's bytes; on failure the bytes are left untouched.
-EncodeResult encodeField(const FieldSpec& spec, const core::Value& value, char* bytes);
+EncodeResult encodeField(const FieldSpec& def, const core::Value& value, char* bytes);
 
 }  // namespace engine

@@ -37,12 +37,12 @@ TEST(DbfFormat, HeaderLayout) {
   EXPECT_EQ(layout.headerCount, 258u);
   ASSERT_EQ(layout.fields.size(), 2u);
   EXPECT_EQ(layout.fields[1].offset, 11);
-  EXPECT_EQ(layout.fields[1].spec.decimals, 2);
+  EXPECT_EQ(layout.fields[1].def.decimals, 2);
 }
 
 TEST(DbfFormat, FieldEncoding) {
   struct Case {
-    FieldSpec spec;
+    FieldSpec def;
     core::Value value;
     std::string stored;
   };
@@ -57,8 +57,8 @@ TEST(DbfFormat, FieldEncoding) {
       {{"L", 'L', 1, 0}, core::Value(false), "F"},
   };
   for (const Case& c : cases) {
-    std::string bytes(static_cast<std::size_t>(c.spec.width), '#');
-    ASSERT_EQ(encodeField(c.spec, c.value, bytes.data()), EncodeResult::Ok) << c.stored;
+    std::string bytes(static_cast<std::size_t>(c.def.width), '#');
+    ASSERT_EQ(encodeField(c.def, c.value, bytes.data()), EncodeResult::Ok) << c.stored;
     EXPECT_EQ(bytes, c.stored);
   }
   std::string bytes = "#####";

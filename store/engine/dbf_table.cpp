@@ -192,7 +192,7 @@ Status Table::sync() {
 
 Status Table::rewrite(const std::function<bool(const char* record)>& keep) {
   std::vector<FieldSpec> fields;
-  for (const auto& f : layout_.fields) fields.push_back(f.spec);
+  for (const auto& f : layout_.fields) fields.push_back(f.def);
   TableWriter writer;
   if (Status s = writer.begin(path_, fields); !s.ok()) return s;
   if (int err = locks::tryLock(writer.fd(), locks::kOpenMarker, locks::Kind::Write); err != 0)

@@ -28,8 +28,8 @@ struct KeyPart {
 // (blanks, the empty date, first); "/d" inverts the bytes.
 void encodeKey(const KeyPart& k, const char* rec, unsigned char* out) {
   const char* p = rec + k.field->offset;
-  if (k.field->spec.type == 'N') {
-    double v = decodeField(k.field->spec, p).num();
+  if (k.field->def.type == 'N') {
+    double v = decodeField(k.field->def, p).num();
     auto bits = std::bit_cast<std::uint64_t>(v == 0 ? 0.0 : v);
     bits = (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
     for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
@@ -52,7 +52,7 @@ void Workspace::sortTo(const std::string& target, const std::vector<SortKey>& ke
   for (const SortKey& k : keys) {
     const FieldLayout* f = fieldNamed(k.field, "SORT");
     if (!f) return;
-    parts.push_back({f, k, f->spec.type == 'N' ? 8 : f->spec.width});
+    parts.push_back({f, k, f->def.type == 'N' ? 8 : f->def.width});
     keyWidth += parts.back().width;
   }
   Area& a = area();
@@ -92,7 +92,7 @@ void Workspace::sortTo(const std::string& target, const std::vector<SortKey>& ke
   a.own();  // the passes below refill the scan block
 
   std::vector<FieldSpec> fields;
-  for (const auto& f : a.table->layout().fields) fields.push_back(f.spec);
+  for (const auto& f : a.table->layout().fields) fields.push_back(f.def);
   const std::string host = tableHostPath(target);
   const std::size_t length = a.rec.size();
   const std::size_t perChunk = std::max<std::size_t>(1, kChunkBytes / length);

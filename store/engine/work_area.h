@@ -46,7 +46,7 @@ struct Workspace::Area {
   int fieldIndex(std::string_view name) const {
     if (nameKeys[nameLast] == name.data()) {
       const int i = nameIndexes[nameLast];
-      const std::string& known = table->layout().fields[static_cast<std::size_t>(i)].spec.name;
+      const std::string& known = table->layout().fields[static_cast<std::size_t>(i)].def.name;
       if (known.size() == name.size() && detail::sameBytes(known.data(), name.data(), name.size())) return i;
     }
     return findFieldIndex(name);

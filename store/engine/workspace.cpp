@@ -360,7 +360,7 @@ const FieldSpec& Workspace::fieldSpec(int pos) const {
     raiseUsage(kGenNoField, "Field number out of range", area().file(), std::to_string(pos));
     return kNoField;
   }
-  return area().table->layout().fields[static_cast<std::size_t>(pos - 1)].spec;
+  return area().table->layout().fields[static_cast<std::size_t>(pos - 1)].def;
 }
 
 std::string Workspace::fieldName(int pos) const { return fieldSpec(pos).name; }
@@ -373,14 +373,14 @@ int Workspace::Area::findFieldIndex(std::string_view name) const {
   const auto& fields = table->layout().fields;
   for (int k = 0; k < kNameSlots; ++k) {
     if (nameKeys[k] != name.data()) continue;
-    const std::string& cached = fields[static_cast<std::size_t>(nameIndexes[k])].spec.name;
+    const std::string& cached = fields[static_cast<std::size_t>(nameIndexes[k])].def.name;
     if (cached.size() == name.size() && detail::sameBytes(cached.data(), name.data(), name.size())) {
       nameLast = k;
       return nameIndexes[k];
     }
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (!sameName(fields[i].spec.name, name)) continue;
+    if (!sameName(fields[i].def.name, name)) continue;
     const int k = nameNext++ % kNameSlots;
     nameKeys[k] = name.data();
     nameIndexes[k] = static_cast<int>(i);
@@ -413,7 +413,7 @@ const FieldLayout* Workspace::fieldNamed(std::string_view name, const char* oper
 
 core::Value Workspace::fieldGet(int pos) const {
   const FieldLayout* f = fieldAt(pos, "FIELDGET");
-  return f ? decodeField(f->spec, area().cur + f->offset) : core::Value();
+  return f ? decodeField(f->def, area().cur + f->offset) : core::Value();
 }
 
 void Workspace::fieldPut(int pos, const core::Value& value) {
@@ -422,7 +422,7 @@ void Workspace::fieldPut(int pos, const core::Value& value) {
 
 core::Value Workspace::get(std::string_view name) const {
   const FieldLayout* f = fieldNamed(name, "GET");
-  return f ? decodeField(f->spec, area().cur + f->offset) : core::Value();
+  return f ? decodeField(f->def, area().cur + f->offset) : core::Value();
 }
 
 void Workspace::put(std::string_view name, const core::Value& value) {
@@ -434,10 +434,10 @@ void Workspace::store(const FieldLayout& f, const core::Value& value) {
   Area& a = area();
   if (a.eof) return;
   a.own();
-  switch (encodeField(f.spec, value, a.rec.data() + f.offset)) {
+  switch (encodeField(f.def, value, a.rec.data() + f.offset)) {
     case EncodeResult::Ok: a.dirty = true; return;
-    case EncodeResult::WrongType: return raiseUsage(kGenDataType, "Data type error", a.file(), f.spec.name);
-    case EncodeResult::TooWide: return raiseUsage(kGenDataWidth, "Data width error", a.file(), f.spec.name);
+    case EncodeResult::WrongType: return raiseUsage(kGenDataType, "Data type error", a.file(), f.def.name);
+    case EncodeResult::TooWide: return raiseUsage(kGenDataWidth, "Data width error", a.file(), f.def.name);
   }
 }
 
@@ -457,8 +457,8 @@ const std::string& Workspace::str(std::string_view name) const {
   if (i >= 0 && static_cast<std::size_t>(i) < a.texts.size()) {
     const FieldLayout& f = a.table->layout().fields[static_cast<std::size_t>(i)];
     std::string& text = a.texts[static_cast<std::size_t>(i)];
-    const auto width = static_cast<std::size_t>(f.spec.width);
-    if (f.spec.type == 'C' && text.size() == width) {
+    const auto width = static_cast<std::size_t>(f.def.width);
+    if (f.def.type == 'C' && text.size() == width) {
       copyBytes(text.data(), a.cur + f.offset, width);
       return text;
     }
@@ -474,19 +474,19 @@ const std::string& Workspace::fieldText(std::string_view name) const {
   const auto i = static_cast<std::size_t>(f - a.table->layout().fields.data());
   if (a.texts.size() <= i) a.texts.resize(a.table->layout().fields.size());
   std::string& text = a.texts[i];
-  if (f->spec.type == 'C') {
-    const auto width = static_cast<std::size_t>(f->spec.width);
+  if (f->def.type == 'C') {
+    const auto width = static_cast<std::size_t>(f->def.width);
     if (text.size() != width) text.resize(width);
     copyBytes(text.data(), a.cur + f->offset, width);
   } else
-    text = decodeField(f->spec, a.cur + f->offset).str();
+    text = decodeField(f->def, a.cur + f->offset).str();
   return text;
 }
 
 std::string_view Workspace::view(std::string_view name) const {
   const FieldLayout* f = conditionField(name);
   if (!f) return {};
-  return std::string_view(area().cur + f->offset, static_cast<std::size_t>(f->spec.width));
+  return std::string_view(area().cur + f->offset, static_cast<std::size_t>(f->def.width));
 }
 
 double Workspace::num(std::string_view name) const { return get(name).num(); }
