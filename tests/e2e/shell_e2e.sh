@@ -83,6 +83,9 @@ start() {
   for missing in "$@"; do rm -f "$shop/$missing"; done
   rm -f "$work/$scenario.exit"
   tmuxc kill-server >/dev/null 2>&1
+  # A server of its own for each scenario: a new session asked of a server still shutting down
+  # fails ("server exited unexpectedly").
+  sock="estoque_e2e_$$_$scenario"
   tmuxc new-session -d -s e2e -x 90 -y 26 "env -i PATH=/usr/bin:/bin HOME=$work HISTFILE=/dev/null TERM=xterm-256color bash --norc --noprofile"
   keys -l "cd '$shop' && PS1='$ ' && clear && TERM=xterm-256color '$estoque'; echo EXIT=\$? > '$work/$scenario.exit'"
   keys Enter
