@@ -9,6 +9,7 @@
 #include "core/cp850.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
+#include "store/engine/process_signal.h"
 #include "store/store_test_fixture.h"
 
 namespace store {
@@ -109,23 +110,7 @@ TEST_F(LocksTest, NetDelOnAnEmptyViewDeletesNothing) {
   EXPECT_TRUE(errors.empty());
 }
 
-// A one-way signal between processes.
-class Signal {
- public:
-  Signal() { EXPECT_EQ(pipe(fds_), 0); }
-  ~Signal() {
-    ::close(fds_[0]);
-    ::close(fds_[1]);
-  }
-  void post() { EXPECT_EQ(::write(fds_[1], "x", 1), 1); }
-  void wait() {
-    char c;
-    EXPECT_EQ(::read(fds_[0], &c, 1), 1);
-  }
-
- private:
-  int fds_[2];
-};
+using engine::testing::Signal;
 
 // R_LOCK and NET_DEL on a record that another station (a child process) is editing wait until
 // that station's U_LOCK: what the other station wrote before releasing is there once they

@@ -9,27 +9,10 @@
 
 #include "core/cp850.h"
 #include "store/engine/engine_fixture.h"
+#include "store/engine/process_signal.h"
 
 namespace engine::testing {
 namespace {
-
-// A one-way signal between processes.
-class Signal {
- public:
-  Signal() { EXPECT_EQ(pipe(fds_), 0); }
-  ~Signal() {
-    ::close(fds_[0]);
-    ::close(fds_[1]);
-  }
-  void post() { EXPECT_EQ(::write(fds_[1], "x", 1), 1); }
-  void wait() {
-    char c;
-    EXPECT_EQ(::read(fds_[0], &c, 1), 1);
-  }
-
- private:
-  int fds_[2];
-};
 
 class StationsTest : public EngineTest {
  protected:
