@@ -23,7 +23,7 @@ using engine::Workspace;
 
 constexpr long kSaleLines = 1000000;
 constexpr long kGoods = 200000;
-constexpr int kRuns = 7;
+constexpr int kRuns = 15;
 
 const std::vector<FieldSpec> kSaidaFields = {
     {"FUNCOD", 'N', 4, 0},     {"DATAMOV", 'D', 8, 0},   {"TIPO", 'C', 7, 0},    {"CLIENTE", 'C', 50, 0},
@@ -64,18 +64,22 @@ double fileMb(const std::string& p) {
   return static_cast<double>(st.st_size) / 1e6;
 }
 
-// Seconds to read the whole file into memory in large chunks (the page cache warmed first).
-double rawReadSeconds(const std::string& p) {
-  std::vector<char> buf(1 << 20);
-  double best = 1e9;
-  for (int pass = 0; pass < kRuns; ++pass) {
-    int fd = open(p.c_str(), O_RDONLY);
-    double t = now();
-    while (read(fd, buf.data(), buf.size()) > 0) {
-    }
-    best = std::min(best, now() - t);
-    close(fd);
+// Seconds to read the whole file into memory once, in large chunks.
+double rawReadOnce(const std::string& p) {
+  static std::vector<char> buf(1 << 20);
+  int fd = open(p.c_str(), O_RDONLY);
+  double t = now();
+  while (read(fd, buf.data(), buf.size()) > 0) {
   }
+  t = now() - t;
+  close(fd);
+  return t;
+}
+
+// The best of several raw reads (the page cache warmed by the first).
+double rawReadSeconds(const std::string& p) {
+  double best = 1e9;
+  for (int pass = 0; pass < kRuns; ++pass) best = std::min(best, rawReadOnce(p));
   return best;
 }
 
@@ -144,7 +148,24 @@ void buildTables(const std::string& saida, const std::string& estoque) {
   });
 }
 
-// Best of several runs: the best run is the engine's own cost.
+// The best of several runs of the engine and of the raw read of its file, taken in turns: the
+// best run is the engine's own cost, and on a shared machine, whose speed swings by half from
+// one second to the next, a ratio means something only when both sides ran side by side.
+struct Timing {
+  double seconds = 1e9, rawSeconds = 1e9;
+};
+template <typename Run>
+Timing againstRawRead(const std::string& file, Run run) {
+  Timing best;
+  for (int i = 0; i < kRuns; ++i) {
+    best.rawSeconds = std::min(best.rawSeconds, rawReadOnce(file));
+    double t = now();
+    run();
+    best.seconds = std::min(best.seconds, now() - t);
+  }
+  return best;
+}
+
 template <typename Run>
 double best(Run run) {
   double fastest = 1e9;
@@ -156,7 +177,8 @@ double best(Run run) {
   return fastest;
 }
 
-void report(const char* what, double seconds, double mb, double rawSeconds, const std::string& extra) {
+void report(const char* what, Timing t, double mb, const std::string& extra) {
+  const double seconds = t.seconds, rawSeconds = t.rawSeconds;
   std::printf("%-44s %8.3f s %9.1f MB/s   raw read %9.1f MB/s   ratio %.2f   %s\n", what, seconds, mb / seconds,
               mb / rawSeconds, rawSeconds / seconds, extra.c_str());
 }
@@ -193,18 +215,18 @@ int main(int argc, char** argv) {
     };
     ws.setFilter([&] { return !ws.deleted() && engine::equalsNonExact(ws.str("CLIENTE"), client) && ws.str("PAGA") == "N"; },
                  "!deleted() .and. CLIENTE = client .and. PAGA = 'N'");
-    double seconds = best(scan);
-    report("filtered scan of saida, condition on str()", seconds, saidaMb, rawReadSeconds(saida),
+    Timing t = againstRawRead(saida, scan);
+    report("filtered scan of saida, condition on str()", t, saidaMb,
            std::to_string(visible) + " visible of " + std::to_string(ws.reccount()));
     ws.setFilter([&] { return !ws.deleted() && engine::equalsNonExact(ws.view("CLIENTE"), client) && ws.view("PAGA") == "N"; },
                  "!deleted() .and. CLIENTE = client .and. PAGA = 'N'");
-    seconds = best(scan);
-    report("filtered scan of saida, condition on view()", seconds, saidaMb, rawReadSeconds(saida),
+    t = againstRawRead(saida, scan);
+    report("filtered scan of saida, condition on view()", t, saidaMb,
            std::to_string(visible) + " visible");
     // A browse screen: the first record and the 19 after it, as a grid shows them.
     ws.clearFilter();
     const int screens = 2000;
-    seconds = best([&] {
+    const double seconds = best([&] {
       for (int i = 0; i < screens; ++i) {
         ws.goTop();
         for (int k = 0; k < 19; ++k) ws.skip();
@@ -217,12 +239,12 @@ int main(int argc, char** argv) {
     ws.use(estoque, engine::OpenMode::Shared);
     ws.setFilter([&] { return !ws.deleted(); }, "!deleted()");
     auto locate = [&] { ws.locate([&] { return engine::contains("ZZ FINAL", ws.str("NOME")); }); };
-    double seconds = best(locate);
-    report("locate by substring of NOME, on str()", seconds, estoqueMb, rawReadSeconds(estoque),
+    Timing t = againstRawRead(estoque, locate);
+    report("locate by substring of NOME, on str()", t, estoqueMb,
            "found record " + std::to_string(ws.recno()) + (ws.found() ? "" : " (NOT FOUND)"));
     auto locateView = [&] { ws.locate([&] { return engine::contains("ZZ FINAL", ws.view("NOME")); }); };
-    seconds = best(locateView);
-    report("locate by substring of NOME, on view()", seconds, estoqueMb, rawReadSeconds(estoque),
+    t = againstRawRead(estoque, locateView);
+    report("locate by substring of NOME, on view()", t, estoqueMb,
            "found record " + std::to_string(ws.recno()) + (ws.found() ? "" : " (NOT FOUND)"));
     ws.close();
   }
@@ -271,7 +293,7 @@ int main(int argc, char** argv) {
     ws.use(estoque, engine::OpenMode::Exclusive);
     double t = wallNow();
     ws.sortTo(folder + "/backup.dbf", {{"NOME", true, false}});
-    report("sort of estoque by NOME /c (elapsed, fsync)", wallNow() - t, estoqueMb, rawReadSeconds(estoque), "into backup.dbf");
+    report("sort of estoque by NOME /c (elapsed, fsync)", {wallNow() - t, rawReadSeconds(estoque)}, estoqueMb, "into backup.dbf");
     ws.close();
   }
   if (wanted("pack")) {  // Pack of a copy of saida with every tenth line deleted.
@@ -286,7 +308,7 @@ int main(int argc, char** argv) {
     ws.goTop();
     double t = wallNow();
     ws.pack();
-    report("pack of saida, 10% deleted (elapsed, fsync)", wallNow() - t, saidaMb, rawReadSeconds(saida), std::to_string(ws.reccount()) + " records left");
+    report("pack of saida, 10% deleted (elapsed, fsync)", {wallNow() - t, rawReadSeconds(saida)}, saidaMb, std::to_string(ws.reccount()) + " records left");
     ws.close();
     engine::eraseFile(copy);
   }

@@ -45,10 +45,13 @@ class Table {
   Status scanRecord(long n, bool forward, const char** out);
   // The fast path of scanRecord: record n when the block holds it and is fresh, else null.
   // Inline: a scan asks this for every record.
-  const char* cached(long n) const {
-    if (n < blockFirst_ || n > blockLast_ || coarseNs() >= blockExpiryNs_) return nullptr;
+  const char* cached(long n) const { return fresh() ? held(n) : nullptr; }
+  // Record n when the block holds it, fresh or not: a scan asks the clock only now and then.
+  const char* held(long n) const {
+    if (n < blockFirst_ || n > blockLast_) return nullptr;
     return block_.data() + static_cast<std::size_t>(n - blockFirst_) * static_cast<std::size_t>(layout_.recordLength);
   }
+  bool fresh() const { return coarseNs() < blockExpiryNs_; }
   void dropBlock() { blockFirst_ = blockLast_ = 0; }
   // Coarse monotonic milliseconds (a few nanoseconds a call): the clock of block freshness.
   static std::int64_t coarseMs() { return coarseNs() / 1000000; }

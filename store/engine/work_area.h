@@ -31,27 +31,37 @@ struct Workspace::Area {
   bool eof = true, bof = false, found = false, dirty = false;
   long lockedRecord = 0;  // the one record lock the station holds here; 0 when none
   bool appendHeld = false;
-  // Field indexes recently looked up, by the address of the name asked for (see fieldIndex).
+  // Fields recently looked up, by the address of the name asked for (see field()). The
+  // layouts stay put while the table is open, and closing resets the area.
+  struct NameSlot {
+    const char* key = nullptr;
+    const FieldLayout* field = nullptr;
+    int index = -1;
+  };
   static constexpr int kNameSlots = 4;
-  mutable const char* nameKeys[kNameSlots] = {};
-  mutable int nameIndexes[kNameSlots] = {};
+  mutable NameSlot names[kNameSlots];
   mutable int nameNext = 0;
   mutable int nameLast = 0;  // the slot of the last answer: a condition asks for it again
   // What str() answered for each field: refilled at every call, so no call allocates once a
   // field's text has been asked for.
   mutable std::vector<std::string> texts;
 
-  // 0-based; -1 when the table has no such field. Inline: conditions ask at every record,
-  // mostly for the name asked for last.
-  int fieldIndex(std::string_view name) const {
-    if (nameKeys[nameLast] == name.data()) {
-      const int i = nameIndexes[nameLast];
-      const std::string& known = table->layout().fields[static_cast<std::size_t>(i)].def.name;
-      if (known.size() == name.size() && detail::sameBytes(known.data(), name.data(), name.size())) return i;
+  // The slot of the field so named; null when the table has none. Inline: conditions ask at
+  // every record, mostly for the name asked for last.
+  const NameSlot* field(std::string_view name) const {
+    const NameSlot& last = names[nameLast];
+    if (last.key == name.data()) {
+      const std::string& known = last.field->def.name;
+      if (known.size() == name.size() && detail::sameBytes(known.data(), name.data(), name.size())) return &last;
     }
-    return findFieldIndex(name);
+    return findField(name);
   }
-  int findFieldIndex(std::string_view name) const;
+  const NameSlot* findField(std::string_view name) const;
+  // 0-based; -1 when the table has no such field.
+  int fieldIndex(std::string_view name) const {
+    const NameSlot* slot = field(name);
+    return slot ? slot->index : -1;
+  }
 
   const std::string& file() const { return table->path(); }
   bool visible() const { return !filter || filter(); }
@@ -101,10 +111,11 @@ struct Workspace::Area {
     eof = false;
   }
 
-  // Record n from the scan block, refilled when it no longer holds n or no longer serves.
-  bool loadScanned(long n, bool forward) {
-    const char* p = table->cached(n);
-    if (!p) {
+  // Record n from the scan block, refilled when it no longer holds n or, when the scan
+  // looks at the clock for this record, no longer serves.
+  bool loadScanned(long n, bool forward, bool lookAtClock) {
+    const char* p = table->held(n);
+    if (!p || (lookAtClock && !table->fresh())) {
       own();  // the refill overwrites the block, and the error hook may look at the record
       Status s;
       while (!(s = table->scanRecord(n, forward, &p)).ok() && retryAfter(s, file())) {
@@ -117,22 +128,40 @@ struct Workspace::Area {
     return true;
   }
 
-  // First visible record from `from` on (0 when none). The count is read again only when the
-  // scan runs past the records known, so appends by other stations join the scan there.
-  long nextVisible(long from) {
+  // A scan looks at the clock for its first record and then once in every 32: the block
+  // stays within its freshness by a few microseconds, and a long scan saves a call a record.
+  struct ClockLooks {
+    int until = 0;
+    bool due() {
+      if (until-- > 0) return false;
+      until = 31;
+      return true;
+    }
+  };
+
+  // First visible record from `from` on that `wanted` also accepts (0 when none). The count
+  // is read again only when the scan runs past the records known, so appends by other
+  // stations join the scan there.
+  template <typename Wanted>
+  long nextVisible(long from, Wanted wanted) {
+    ClockLooks clock;
     for (long n = std::max(1L, from);; ++n) {
       if (n > count()) {
         refreshCount();
         if (n > count()) return 0;
       }
-      if (!loadScanned(n, true)) return 0;
-      if (visible()) return n;
+      if (!loadScanned(n, true, clock.due())) return 0;
+      if (visible() && wanted()) return n;
     }
+  }
+  long nextVisible(long from) {
+    return nextVisible(from, [] { return true; });
   }
 
   long prevVisible(long from) {
+    ClockLooks clock;
     for (long n = std::min(from, count()); n >= 1; --n) {
-      if (!loadScanned(n, false)) return 0;
+      if (!loadScanned(n, false, clock.due())) return 0;
       if (visible()) return n;
     }
     return 0;

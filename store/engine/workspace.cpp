@@ -229,16 +229,11 @@ void Workspace::locate(const Condition& condition) {
   if (!requireTable("LOCATE")) return;
   Area& a = area();
   a.flush();
-  a.found = false;
-  a.top();
+  a.table->dropBlock();
+  a.refreshCount();
   a.bof = false;
-  for (long n = a.eof ? 0 : a.recno; n; n = a.nextVisible(n + 1)) {
-    if (condition()) {
-      a.found = true;
-      return;
-    }
-  }
-  a.setEnd();
+  a.found = a.nextVisible(1, [&] { return condition(); }) != 0;
+  if (!a.found) a.setEnd();
 }
 
 bool Workspace::found() const { return used() && area().found; }
@@ -369,25 +364,25 @@ int Workspace::fieldPos(std::string_view name) const { return used() ? area().fi
 
 // Conditions ask for the same literal at every record: the cache is keyed by its address, and
 // an entry counts only when the text there still matches (the address may hold other text now).
-int Workspace::Area::findFieldIndex(std::string_view name) const {
+const Workspace::Area::NameSlot* Workspace::Area::findField(std::string_view name) const {
   const auto& fields = table->layout().fields;
   for (int k = 0; k < kNameSlots; ++k) {
-    if (nameKeys[k] != name.data()) continue;
-    const std::string& cached = fields[static_cast<std::size_t>(nameIndexes[k])].def.name;
-    if (cached.size() == name.size() && detail::sameBytes(cached.data(), name.data(), name.size())) {
+    const NameSlot& slot = names[k];
+    if (slot.key != name.data()) continue;
+    const std::string& known = slot.field->def.name;
+    if (known.size() == name.size() && detail::sameBytes(known.data(), name.data(), name.size())) {
       nameLast = k;
-      return nameIndexes[k];
+      return &slot;
     }
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (!sameName(fields[i].def.name, name)) continue;
     const int k = nameNext++ % kNameSlots;
-    nameKeys[k] = name.data();
-    nameIndexes[k] = static_cast<int>(i);
+    names[k] = NameSlot{name.data(), &fields[i], static_cast<int>(i)};
     nameLast = k;
-    return static_cast<int>(i);
+    return &names[k];
   }
-  return -1;
+  return nullptr;
 }
 
 // The field's layout, or null after raising: no table, or no such field.
@@ -403,12 +398,12 @@ const FieldLayout* Workspace::fieldAt(int pos, const char* operation) const {
 
 const FieldLayout* Workspace::fieldNamed(std::string_view name, const char* operation) const {
   if (!used()) return requireTable(operation), nullptr;
-  const int i = area().fieldIndex(name);
-  if (i < 0) {
+  const Area::NameSlot* slot = area().field(name);
+  if (!slot) {
     raiseUsage(kGenNoField, "Variable does not exist", area().file(), std::string(name));
     return nullptr;
   }
-  return &area().table->layout().fields[static_cast<std::size_t>(i)];
+  return slot->field;
 }
 
 core::Value Workspace::fieldGet(int pos) const {
@@ -444,19 +439,18 @@ void Workspace::store(const FieldLayout& f, const core::Value& value) {
 // The field a condition names, found without a call in the common case; null after raising.
 inline const FieldLayout* Workspace::conditionField(std::string_view name) const {
   const Area& a = area();
-  const int i = a.table ? a.fieldIndex(name) : -1;
-  if (i < 0) return fieldNamed(name, "GET");
-  return &a.table->layout().fields[static_cast<std::size_t>(i)];
+  const Area::NameSlot* slot = a.table ? a.field(name) : nullptr;
+  return slot ? slot->field : fieldNamed(name, "GET");
 }
 
 // The common case inline: a character field whose text was asked for before only has its
 // bytes copied again; everything else goes the general way.
 const std::string& Workspace::str(std::string_view name) const {
   const Area& a = area();
-  const int i = a.table ? a.fieldIndex(name) : -1;
-  if (i >= 0 && static_cast<std::size_t>(i) < a.texts.size()) {
-    const FieldLayout& f = a.table->layout().fields[static_cast<std::size_t>(i)];
-    std::string& text = a.texts[static_cast<std::size_t>(i)];
+  const Area::NameSlot* slot = a.table ? a.field(name) : nullptr;
+  if (slot && static_cast<std::size_t>(slot->index) < a.texts.size()) {
+    const FieldLayout& f = *slot->field;
+    std::string& text = a.texts[static_cast<std::size_t>(slot->index)];
     const auto width = static_cast<std::size_t>(f.def.width);
     if (f.def.type == 'C' && text.size() == width) {
       copyBytes(text.data(), a.cur + f.offset, width);
