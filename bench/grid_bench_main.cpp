@@ -4,10 +4,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "core/temp_folder.h"
 #include "store/engine/workspace.h"
 #include "toolkit/browse_grid.h"
 #include "toolkit/terminal/headless_terminal.h"
@@ -67,9 +67,8 @@ void run(const char* title) {
 
 int main(int argc, char** argv) {
   const long count = argc > 1 ? std::atol(argv[1]) : 100000;
-  char tmpl[] = "/tmp/estoque_grid_benchXXXXXX";
-  const std::string dir = mkdtemp(tmpl);
-  const std::string path = dir + "/estoque.dbf";
+  const core::testing::TempFolder folder("estoque-grid-bench");
+  const std::string path = folder.file("estoque.dbf");
   terminal::HeadlessTerminal term;
   terminal::setTerminal(&term);
 
@@ -84,6 +83,5 @@ int main(int argc, char** argv) {
 
   d.closeAll();
   terminal::setTerminal(nullptr);
-  std::filesystem::remove_all(dir);
   return 0;
 }

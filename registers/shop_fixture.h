@@ -4,10 +4,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,7 +16,9 @@
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/engine/workspace.h"
+#include "store/shop_folder.h"
 #include "toolkit/events.h"
+#include "toolkit/form_reader.h"
 #include "toolkit/terminal/headless_terminal.h"
 #include "toolkit/windows.h"
 
@@ -31,37 +32,24 @@ using Fields = std::map<std::string, core::Value>;
 
 inline core::Value num(double v) { return core::Value::number(v); }
 
-// Creates the ten empty tables of the catalogue under `folder`.
-inline void createShopTables(const std::filesystem::path& folder) {
-  std::filesystem::create_directories(folder / "dados");
-  std::filesystem::create_directories(folder / "config");
-  for (const store::TableDef& t : store::catalogue())
-    engine::createTable((folder / store::hostPath(t.path)).string(), t.fields);
-}
-
 class ShopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/estoque-registers-XXXXXX";
-    folder_ = mkdtemp(pattern);
-    createShopTables(folder_);
-    std::filesystem::current_path(folder_);
+    folder_.emplace("estoque-shop");
     terminal::setTerminal(&term);
     toolkit::resetKt();
+    toolkit::resetFormReader();
     toolkit::setProgramExit([](int code) { throw ProgramExited("exit " + std::to_string(code)); });
     toolkit::DESKTOP("Controle de estoque");
     store::DATAINIT();
   }
 
   void TearDown() override {
-    // Every scripted key was taken and every checkpoint ran.
-    EXPECT_EQ(term.scriptLeft(), 0u);
+    EXPECT_EQ(term.scriptLeft(), 0u) << "every scripted key was taken";
     engine::db().closeAll();
     toolkit::setProgramExit(nullptr);
     terminal::setTerminal(nullptr);
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
+    folder_.reset();
   }
 
   // Appends a record to the area with the fields given; answers its record number.
@@ -123,8 +111,7 @@ class ShopTest : public ::testing::Test {
   }
 
   terminal::HeadlessTerminal term;
-  std::filesystem::path folder_;
-  std::filesystem::path previous_;
+  std::optional<store::testing::ShopFolder> folder_;
 };
 
 }  // namespace registers::shop

@@ -1,15 +1,15 @@
 #include "shell/main_menu.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/cp850.h"
 #include "store/catalogue.h"
 #include "store/engine/workspace.h"
+#include "store/shop_folder.h"
 #include "toolkit/error_handler.h"
 #include "toolkit/events.h"
 #include "toolkit/terminal/headless_terminal.h"
@@ -19,7 +19,6 @@
 namespace shell {
 namespace {
 
-namespace fs = std::filesystem;
 using terminal::HeadlessTerminal;
 
 struct ProgramEnded {
@@ -33,15 +32,7 @@ struct RoutineRan {
 class ShopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    oldDir_ = fs::current_path();
-    char tmpl[] = "/tmp/estoque_shellXXXXXX";
-    dir_ = mkdtemp(tmpl);
-    fs::current_path(dir_);
-    for (const store::TableDef& def : store::catalogue()) {
-      const std::string path = store::hostPath(def.path);
-      fs::create_directories(fs::path(path).parent_path());
-      engine::createTable(path, def.fields);
-    }
+    folder_.emplace("estoque-shell");
     terminal::setTerminal(&t_);
     toolkit::resetKt();
     resetShell();
@@ -53,8 +44,7 @@ class ShopTest : public ::testing::Test {
     engine::setErrorHook({});
     toolkit::setProgramExit(nullptr);
     terminal::setTerminal(nullptr);
-    fs::current_path(oldDir_);
-    fs::remove_all(dir_);
+    folder_.reset();
   }
   // Runs MAIN over the script; answers the exit code, or -1 when the script ran out first.
   int runMain() {
@@ -81,7 +71,7 @@ class ShopTest : public ::testing::Test {
   }
 
   HeadlessTerminal t_;
-  fs::path oldDir_, dir_;
+  std::optional<store::testing::ShopFolder> folder_;
 };
 
 std::string cp(std::string_view utf8) { return core::utf8ToCp850(utf8); }

@@ -1,18 +1,16 @@
-// Test fixture: a temporary shop folder with the ten empty tables of the catalogue, made the
-// working folder for the test (tables are addressed relative to it), and an error hook that
-// records every failure and answers Default.
+// Test fixture: a shop folder of its own with the ten empty tables (see shop_folder.h) and an
+// error hook that records every failure and answers Default.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/cp850.h"
 #include "store/catalogue.h"
+#include "store/shop_folder.h"
 #include "store/engine/error_hook.h"
 #include "store/engine/workspace.h"
 
@@ -42,32 +40,19 @@ inline std::vector<std::string> fileContents(int area) {
 class ShopFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
     // Memory-backed when possible: every released record is synced.
-    const std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string tmpl = base + "/estoque-store-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    std::filesystem::current_path(dir_);
+    folder_.emplace("estoque-store", ShopFolder::Storage::Memory);
     engine::setNetworkError(false);
     engine::setErrorHook([this](const engine::ErrorInfo& info) {
       errors.push_back(info);
       return engine::ErrorAnswer::Default;
     });
-    if (createTables()) {
-      std::filesystem::create_directories("dados");
-      std::filesystem::create_directories("config");
-      for (const TableDef& t : catalogue()) ASSERT_TRUE(engine::createTable(hostPath(t.path), t.fields));
-    }
   }
   void TearDown() override {
     engine::setErrorHook({});
     engine::setNetworkError(false);
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
+    folder_.reset();
   }
-
-  virtual bool createTables() const { return true; }
 
   // Appends records with NOME (or the first character field) set to each text; a leading '*'
   // makes the record deleted.
@@ -86,8 +71,7 @@ class ShopFolderTest : public ::testing::Test {
   }
 
   std::vector<engine::ErrorInfo> errors;
-  std::string dir_;
-  std::filesystem::path previous_;
+  std::optional<ShopFolder> folder_;
 };
 
 }  // namespace store::testing

@@ -1,15 +1,14 @@
 #include "toolkit/error_handler.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
+#include "core/temp_folder.h"
 #include "toolkit/events.h"
 #include "toolkit/terminal/headless_terminal.h"
 #include "toolkit/terminal/keys.h"
@@ -19,7 +18,6 @@ namespace toolkit {
 namespace {
 
 using namespace core::literals;
-namespace fs = std::filesystem;
 
 struct ProgramEnded {
   int code;
@@ -28,10 +26,8 @@ struct ProgramEnded {
 class ErrorHandlerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    oldDir_ = fs::current_path();
-    char tmpl[] = "/tmp/estoque_errXXXXXX";
-    dir_ = mkdtemp(tmpl);
-    fs::current_path(dir_);
+    folder_.emplace("estoque-errors");
+    folder_->enter();
     terminal::setTerminal(&t_);
     resetKt();
     setProgramExit([](int code) { throw ProgramEnded{code}; });
@@ -42,11 +38,10 @@ class ErrorHandlerTest : public ::testing::Test {
     engine::setErrorHook({});
     setProgramExit(nullptr);
     terminal::setTerminal(nullptr);
-    fs::current_path(oldDir_);
-    fs::remove_all(dir_);
+    folder_.reset();
   }
   std::string logText() {
-    std::ifstream in(dir_ / "error.log", std::ios::binary);
+    std::ifstream in(folder_->file("error.log"), std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -61,7 +56,7 @@ class ErrorHandlerTest : public ::testing::Test {
   }
 
   terminal::HeadlessTerminal t_;
-  fs::path oldDir_, dir_;
+  std::optional<core::testing::TempFolder> folder_;
 };
 
 engine::ErrorInfo openError(bool retry, bool def, int os = 2) {

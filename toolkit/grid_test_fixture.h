@@ -3,12 +3,10 @@
 // whose rows and columns the tests name.
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
+#include "core/temp_folder.h"
 #include "store/engine/error_hook.h"
 #include "store/engine/workspace.h"
 #include "toolkit/screen.h"
@@ -23,8 +21,6 @@ class GridTest : public ToolkitTest {
   static constexpr int kFirstRow = 4, kRows = 12;
 
   GridTest() {
-    char tmpl[] = "/tmp/estoque_gridXXXXXX";
-    dir_ = mkdtemp(tmpl);
     engine::setNetworkError(false);
     engine::setErrorHook([](const engine::ErrorInfo& e) -> engine::ErrorAnswer {
       ADD_FAILURE() << "engine error: " << e.description << " " << e.operation;
@@ -37,7 +33,6 @@ class GridTest : public ToolkitTest {
   ~GridTest() override {
     engine::db().closeAll();
     engine::setErrorHook({});
-    std::filesystem::remove_all(dir_);
   }
 
   static std::string itemName(int i) {
@@ -48,7 +43,7 @@ class GridTest : public ToolkitTest {
 
   // Creates the goods table with `count` records, opens it in area 1 and goes to the top.
   void makeGoods(int count) {
-    const std::string path = dir_ + "/goods.dbf";
+    const std::string path = folder_.file("goods.dbf");
     ASSERT_TRUE(engine::createTable(path, {{"NOME", 'C', 10, 0}, {"CODIGO", 'N', 5, 0}}));
     auto& d = engine::db();
     d.use(path, engine::OpenMode::Exclusive);
@@ -75,7 +70,7 @@ class GridTest : public ToolkitTest {
   }
   bool scribbled(int screenRow) const { return text(screenRow, kLeft, 3) == "XXX"; }
 
-  std::string dir_;
+  core::testing::TempFolder folder_{"estoque-grid"};
 };
 
 }  // namespace toolkit

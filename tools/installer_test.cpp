@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +11,7 @@
 
 #include "core/clock.h"
 #include "core/cp850.h"
+#include "core/temp_folder.h"
 #include "store/catalogue.h"
 #include "store/engine/error_hook.h"
 #include "store/engine/workspace.h"
@@ -33,11 +31,7 @@ std::string readFile(const fs::path& p) {
 class InstallerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string tmpl = base + "/estoque-instalar-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    shop_ = (root_ / "loja").string();
+    shop_ = folder_.file("loja");
     core::setClock(&clock_);
     engine::setErrorHook([this](const engine::ErrorInfo& info) {
       errors_.push_back(info.description + " " + info.fileName);
@@ -47,7 +41,6 @@ class InstallerTest : public ::testing::Test {
   void TearDown() override {
     engine::setErrorHook({});
     core::setClock(nullptr);
-    fs::remove_all(root_);
   }
 
   int run(bool demo) {
@@ -79,7 +72,7 @@ class InstallerTest : public ::testing::Test {
   }
 
   core::ManualClock clock_{*core::Date::fromYmd(2026, 12, 15)};
-  fs::path root_;
+  core::testing::TempFolder folder_{"estoque-instalar", core::testing::TempFolder::Storage::Memory};
   std::string shop_;
   std::ostringstream out_, err_;
   std::vector<std::string> errors_;
@@ -236,12 +229,12 @@ TEST_F(InstallerTest, AnIndependentDbaseReaderReadsTheDemoGoods) {
   if (std::system("/usr/bin/python3 -c 'import dbfread' >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "python3-dbfread is not installed";
   ASSERT_EQ(run(true), 0);
-  const fs::path script = root_ / "read.py";
+  const fs::path script = folder_.path() / "read.py";
   std::ofstream(script) << "import sys, dbfread\n"
                            "t = dbfread.DBF(sys.argv[1], encoding='cp850')\n"
                            "rows = list(t)\n"
                            "print(len(rows), rows[4]['NOME'], rows[4]['QTDE'], rows[4]['XPRECO'])\n";
-  const fs::path result = root_ / "result.txt";
+  const fs::path result = folder_.path() / "result.txt";
   const std::string cmd = "/usr/bin/python3 " + script.string() + " " +
                           (fs::path(shop_) / "dados" / "estoque.dbf").string() + " > " +
                           result.string();
@@ -291,8 +284,8 @@ TEST(InstallerArguments, FolderAndDemoInAnyOrder) {
 }
 
 TEST_F(InstallerTest, AFolderThatCannotBeMadeIsReported) {
-  std::ofstream(root_ / "arquivo") << "x";
-  shop_ = (root_ / "arquivo" / "loja").string();
+  std::ofstream(folder_.path() / "arquivo") << "x";
+  shop_ = (folder_.path() / "arquivo" / "loja").string();
   EXPECT_EQ(run(false), 1);
   EXPECT_NE(err_.str().find("não foi possível criar"), std::string::npos) << err_.str();
 }

@@ -22,7 +22,7 @@ constexpr int kRounds = 12;
 
 class CrashTest : public EngineTest {
  protected:
-  std::string baseFolder() const override { return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"; }
+  core::testing::TempFolder::Storage storage() const override { return core::testing::TempFolder::Storage::Memory; }
 };
 
 // Writes and appends forever, reporting "recno value" after each release.

@@ -3,12 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/temp_folder.h"
 
 #include "store/engine/error_hook.h"
 #include "store/engine/workspace.h"
@@ -18,8 +19,7 @@ namespace engine::testing {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = baseFolder() + "/estoque-engine-XXXXXX";
-    dir_ = mkdtemp(tmpl.data());
+    folder_.emplace("estoque-engine", storage());
     setNetworkError(false);
     setErrorHook([this](const ErrorInfo& info) {
       errors.push_back(info);
@@ -33,13 +33,13 @@ class EngineTest : public ::testing::Test {
   void TearDown() override {
     setErrorHook({});
     setNetworkError(false);
-    std::filesystem::remove_all(dir_);
+    folder_.reset();
   }
 
   // Where the temporary folder goes; tests of many synced writes use memory-backed storage.
-  virtual std::string baseFolder() const { return "/tmp"; }
+  virtual core::testing::TempFolder::Storage storage() const { return core::testing::TempFolder::Storage::Disk; }
 
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string path(const std::string& name) const { return folder_->file(name); }
 
   // A small goods table: NOME C10, QTDE N5, PRECO N7.2, DATA D, OK L.
   static std::vector<FieldSpec> goodsFields() {
@@ -63,7 +63,7 @@ class EngineTest : public ::testing::Test {
 
   std::vector<ErrorInfo> errors;
   int retries = 0;
-  std::string dir_;
+  std::optional<core::testing::TempFolder> folder_;
 };
 
 }  // namespace engine::testing

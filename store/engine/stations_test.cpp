@@ -16,7 +16,7 @@ namespace {
 
 class StationsTest : public EngineTest {
  protected:
-  std::string baseFolder() const override { return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"; }
+  core::testing::TempFolder::Storage storage() const override { return core::testing::TempFolder::Storage::Memory; }
 
   // Runs body in a child process (a station of its own); its answer is the exit code.
   pid_t station(const std::function<int()>& body) {
