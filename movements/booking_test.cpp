@@ -1,19 +1,20 @@
 #include "movements/booking.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <vector>
 
 #include "movements/note_test_fixture.h"
 #include "store/catalogue.h"
-#include "store/engine/error_hook.h"
+#include "store/engine/station_process.h"
 #include "store/locks.h"
 
 namespace movements {
 namespace {
 
+using engine::testing::Signal;
+using engine::testing::Station;
 using testing::num;
 
 // A station of its own (separate open files, so its locks conflict with every other one).
@@ -41,7 +42,6 @@ class BookingTest : public testing::ShopTest {
 
 // Runs the booking path as a station would: the line locked, booked, released.
 void bookRounds(long line, long client, long goods, int rounds) {
-  engine::setErrorHook([](const engine::ErrorInfo&) -> engine::ErrorAnswer { _exit(90); });
   engine::Workspace station;
   openStation(station);
   for (int i = 0; i < rounds; ++i) {
@@ -57,21 +57,14 @@ TEST_F(BookingTest, TwoStationsBookingTheSameGoodsLoseNoDecrement) {
   constexpr int kRounds = 300;
   setStock(10000);
   const long lines[] = {saleLine(2, "N"), saleLine(3, "S")};
-  std::vector<pid_t> children;
+  std::vector<Station> stations;
   for (long line : lines) {
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
+    stations.emplace_back([&, line] {
       bookRounds(line, maria, cafe, kRounds);
-      _exit(0);
-    }
-    children.push_back(child);
+      return 0;
+    });
   }
-  for (pid_t child : children) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  for (Station& station : stations) EXPECT_EQ(station.exitCode(), 0);
   EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), 10000 - kRounds * (2 + 3));
   EXPECT_EQ(text(store::kCliente, maria, "DEVE"), "S");
   for (long line : lines) EXPECT_TRUE(field(store::kSaida, line, "BAIXA").logical());
@@ -79,34 +72,28 @@ TEST_F(BookingTest, TwoStationsBookingTheSameGoodsLoseNoDecrement) {
 
 TEST_F(BookingTest, BookingWaitsForAStationEditingTheGoods) {
   const long line = saleLine(4, "N");
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t child = fork();
-  if (child == 0) {
+  Signal ready;
+  Station other([&] {
     engine::Workspace station;
     openStation(station);
     station.select(store::kEstoque);
     station.go(cafe);
     store::R_LOCK(station);
     station.put("QTDE", num(50));
-    (void)!write(ready[1], "x", 1);
+    ready.post();
     usleep(300 * 1000);  // long enough for a booking that does not wait to get ahead
     store::U_LOCK(station);
-    _exit(0);
-  }
-  char c;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
+    return 0;
+  });
+  ready.wait();
   auto& w = engine::db();
   w.select(store::kSaida);
   w.go(line);
   store::R_LOCK();
   bookSale(w, maria, cafe);
   store::U_LOCK();
-  int status = 0;
-  waitpid(child, &status, 0);
+  EXPECT_EQ(other.exitCode(), 0);
   EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), 46) << "the other station's value, less the sale";
-  close(ready[0]);
-  close(ready[1]);
 }
 
 TEST_F(BookingTest, AnInflowAddsItsQuantityAndCost) {

@@ -1,12 +1,14 @@
 #include "registers/code_tables.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include <optional>
 
 #include "core/cp850.h"
 #include "registers/goods_register.h"
 #include "registers/shop_fixture.h"
+#include "store/engine/station_process.h"
 #include "store/locks.h"
 #include "toolkit/terminal/keys.h"
 
@@ -76,33 +78,28 @@ TEST_F(CodeTables, GroupsEditorRenamesAndDeletes) {
 // A unit form open on this station holds its record's lock: another station's edit of the same
 // record waits until the form closes, and its write lands after the form's.
 TEST_F(CodeTables, OpenUnitFormKeepsAnotherStationWaiting) {
-  pid_t child = -1;
+  std::optional<engine::testing::Station> other;
   term.key(kF2);
   term.checkpoint([&] {
-    child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      engine::Workspace other;
-      other.select(store::kUnidade);
-      other.use(store::tableDef(store::kUnidade).path, engine::OpenMode::Shared);
-      other.go(1);
-      store::R_LOCK(other);
-      other.put("REFERENCIA", core::Value("OUTRA ESTACAO"));
-      store::U_LOCK(other);
-      other.closeAll();
-      _exit(0);
-    }
+    other.emplace([] {
+      engine::Workspace station;
+      station.select(store::kUnidade);
+      station.use(store::tableDef(store::kUnidade).path, engine::OpenMode::Shared);
+      station.go(1);
+      store::R_LOCK(station);
+      station.put("REFERENCIA", core::Value("OUTRA ESTACAO"));
+      store::U_LOCK(station);
+      station.closeAll();
+      return 0;
+    });
     usleep(400 * 1000);
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the other station did not wait for the lock";
+    EXPECT_TRUE(other->running()) << "the other station did not wait for the lock";
   });
   term.key(kEnter).keys("QUILO").key(kCtrlY).key(kEnter);
   term.key(kEsc);
   UNICONF();
-  ASSERT_GT(child, 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(other.has_value());
+  EXPECT_EQ(other->exitCode(), 0);
   EXPECT_EQ(trimmed(field(store::kUnidade, 1, "REFERENCIA")), "OUTRA ESTACAO");
 }
 

@@ -1,12 +1,11 @@
 #include "registers/register_pattern.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <set>
 
 #include "registers/shop_fixture.h"
+#include "store/engine/station_process.h"
 #include "store/locks.h"
 #include "toolkit/get_field.h"
 
@@ -95,11 +94,9 @@ TEST_F(NextCode, AppendWithCodeWritesTheCodeOnTheNewRecord) {
 TEST_F(NextCode, TwoStationsAddingAtOnceNeverShareACode) {
   engine::db().closeAll();
   constexpr int kEach = 40;
-  std::vector<pid_t> children;
+  std::vector<engine::testing::Station> stations;
   for (int station = 0; station < 2; ++station) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    stations.emplace_back([&] {
       engine::Workspace& w = engine::db();
       w.select(store::kEstoque);
       w.use(store::tableDef(store::kEstoque).path, engine::OpenMode::Shared);  // not DATAINIT: no compaction race
@@ -108,15 +105,10 @@ TEST_F(NextCode, TwoStationsAddingAtOnceNeverShareACode) {
       int ok = 0;
       for (int i = 0; i < kEach; ++i) ok += appendWithCode(code) ? 1 : 0;
       w.closeAll();
-      _exit(ok == kEach ? 0 : 1);
-    }
-    children.push_back(pid);
+      return ok == kEach ? 0 : 1;
+    });
   }
-  for (pid_t pid : children) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  for (auto& station : stations) EXPECT_EQ(station.exitCode(), 0);
   store::DATAINIT();
   std::set<long> codes;
   for (const auto& row : rows(store::kEstoque)) codes.insert(static_cast<long>(row.fields.at("CODIGO").num()));

@@ -1,7 +1,6 @@
 #include "store/locks.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -9,7 +8,7 @@
 #include "core/cp850.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "store/engine/process_signal.h"
+#include "store/engine/station_process.h"
 #include "store/store_test_fixture.h"
 
 namespace store {
@@ -111,6 +110,7 @@ TEST_F(LocksTest, NetDelOnAnEmptyViewDeletesNothing) {
 }
 
 using engine::testing::Signal;
+using engine::testing::Station;
 
 // R_LOCK and NET_DEL on a record that another station (a child process) is editing wait until
 // that station's U_LOCK: what the other station wrote before releasing is there once they
@@ -130,9 +130,7 @@ TEST_F(LocksTest, WaitsUntilTheOtherStationReleasesTheRecord) {
     SCOPED_TRACE(c.what);
     ++recno;
     Signal locked;
-    pid_t child = fork();
-    if (child == 0) {
-      engine::setErrorHook([](const engine::ErrorInfo&) -> engine::ErrorAnswer { _exit(90); });
+    Station other([&] {
       Workspace station;
       openGoods(station);
       station.go(recno);
@@ -141,17 +139,15 @@ TEST_F(LocksTest, WaitsUntilTheOtherStationReleasesTheRecord) {
       usleep(300 * 1000);  // long enough for a caller that does not wait to get ahead
       station.put("NOME", "EDITADO");
       U_LOCK(station);
-      _exit(0);
-    }
+      return 0;
+    });
     locked.wait();
     w.go(recno);
     c.act(w);
     EXPECT_EQ(name(w), "EDITADO");
     EXPECT_EQ(w.deleted(), c.deleted);
     U_LOCK(w);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(other.exitCode(), 0);
   }
   EXPECT_EQ(testing::fileContents(kEstoque), (std::vector<std::string>{"EDITADO", "*EDITADO", "CAFE"}));
 }

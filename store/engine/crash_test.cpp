@@ -3,7 +3,6 @@
 // (U_LOCK) before the kill holds its released value or a later one.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 
 #include "core/cp850.h"
 #include "store/engine/engine_fixture.h"
+#include "store/engine/station_process.h"
 
 namespace engine::testing {
 namespace {
@@ -27,7 +27,6 @@ class CrashTest : public EngineTest {
 
 // Writes and appends forever, reporting "recno value" after each release.
 [[noreturn]] void writer(const std::string& table, int report, unsigned seed) {
-  setErrorHook([](const ErrorInfo&) -> ErrorAnswer { _exit(90); });
   std::minstd_rand rng(seed);
   Workspace ws;
   ws.use(table, OpenMode::Shared);
@@ -74,17 +73,15 @@ TEST_F(CrashTest, KilledWriterLeavesReadableTablesWithEveryReleasedRecord) {
     const std::string table = makeGoods("r" + std::to_string(round) + ".dbf", {});
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
+    const unsigned seed = rng();
+    Station station([&]() -> int {
       ::close(fds[0]);
-      writer(table, fds[1], rng());
-    }
+      writer(table, fds[1], seed);
+    });
     ::close(fds[1]);
     usleep(2000 + rng() % 40000);
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " exit " << WEXITSTATUS(status);
+    station.kill(SIGKILL);
+    ASSERT_EQ(station.exitCode(), 100 + SIGKILL) << "round " << round;
     std::map<long, long> released = readReports(fds[0]);
     ::close(fds[0]);
 

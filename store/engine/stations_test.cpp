@@ -1,15 +1,13 @@
 // Several stations as separate processes on one folder: sharing conflicts, blocking record
 // locks, concurrent appends and freshness of what other stations release.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <functional>
 #include <set>
 
 #include "core/cp850.h"
 #include "store/engine/engine_fixture.h"
-#include "store/engine/process_signal.h"
+#include "store/engine/station_process.h"
 
 namespace engine::testing {
 namespace {
@@ -17,40 +15,25 @@ namespace {
 class StationsTest : public EngineTest {
  protected:
   core::testing::TempFolder::Storage storage() const override { return core::testing::TempFolder::Storage::Memory; }
-
-  // Runs body in a child process (a station of its own); its answer is the exit code.
-  pid_t station(const std::function<int()>& body) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      setErrorHook([](const ErrorInfo&) -> ErrorAnswer { _exit(90); });
-      _exit(body());
-    }
-    return pid;
-  }
-  static int exitCode(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-  }
 };
 
 TEST_F(StationsTest, ExclusiveOpenFailsWhileAnotherStationHasTheTable) {
   const std::string p = makeGoods("t.dbf", {"A"});
   Workspace ws;
   ws.use(p, OpenMode::Shared);
-  pid_t child = station([&] {
+  Station child([&] {
     Workspace other;
     other.use(p, OpenMode::Exclusive);
     return !other.used() && networkError() ? 0 : 1;
   });
-  EXPECT_EQ(exitCode(child), 0);
+  EXPECT_EQ(child.exitCode(), 0);
   EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(StationsTest, SharedOpenFailsWhileAnotherStationHoldsItExclusively) {
   const std::string p = makeGoods("t.dbf", {"A"});
   Signal opened, done;
-  pid_t child = station([&] {
+  Station child([&] {
     Workspace other;
     other.use(p, OpenMode::Exclusive);
     opened.post();
@@ -64,7 +47,7 @@ TEST_F(StationsTest, SharedOpenFailsWhileAnotherStationHoldsItExclusively) {
   EXPECT_TRUE(networkError());
   EXPECT_TRUE(errors.empty()) << "a sharing conflict shows nothing";
   done.post();
-  EXPECT_EQ(exitCode(child), 0);
+  EXPECT_EQ(child.exitCode(), 0);
   ws.use(p, OpenMode::Shared);
   EXPECT_TRUE(ws.used()) << "the table opens once the other station has gone";
 }
@@ -72,9 +55,9 @@ TEST_F(StationsTest, SharedOpenFailsWhileAnotherStationHoldsItExclusively) {
 TEST_F(StationsTest, BlockingLocksSerialiseIncrements) {
   const std::string p = makeGoods("t.dbf", {"A"});
   constexpr int kStations = 4, kRounds = 1000;
-  std::vector<pid_t> children;
+  std::vector<Station> children;
   for (int s = 0; s < kStations; ++s)
-    children.push_back(station([&] {
+    children.emplace_back([&] {
       Workspace ws;
       ws.use(p, OpenMode::Shared);
       for (int i = 0; i < kRounds; ++i) {
@@ -85,8 +68,8 @@ TEST_F(StationsTest, BlockingLocksSerialiseIncrements) {
         ws.unlock();
       }
       return 0;
-    }));
-  for (pid_t c : children) EXPECT_EQ(exitCode(c), 0);
+    });
+  for (Station& c : children) EXPECT_EQ(c.exitCode(), 0);
   Workspace ws;
   ws.use(p, OpenMode::Shared);
   EXPECT_EQ(ws.num("QTDE"), 1 + kStations * kRounds);
@@ -96,7 +79,7 @@ TEST_F(StationsTest, ConcurrentAppendsLoseNoRecord) {
   const std::string p = makeGoods("t.dbf", {});
   constexpr int kPerStation = 400;
   auto appender = [&](char tag) {
-    return station([&, tag] {
+    return Station([&, tag] {
       Workspace ws;
       ws.use(p, OpenMode::Shared);
       for (int i = 0; i < kPerStation; ++i) {
@@ -109,9 +92,9 @@ TEST_F(StationsTest, ConcurrentAppendsLoseNoRecord) {
       return 0;
     });
   };
-  pid_t a = appender('A'), b = appender('B');
-  EXPECT_EQ(exitCode(a), 0);
-  EXPECT_EQ(exitCode(b), 0);
+  Station a = appender('A'), b = appender('B');
+  EXPECT_EQ(a.exitCode(), 0);
+  EXPECT_EQ(b.exitCode(), 0);
   Workspace ws;
   ws.use(p, OpenMode::Shared);
   EXPECT_EQ(ws.reccount(), 2 * kPerStation);
@@ -124,7 +107,7 @@ TEST_F(StationsTest, ConcurrentAppendsLoseNoRecord) {
 TEST_F(StationsTest, AppendBlockedByAnotherStationSetsTheNetworkError) {
   const std::string p = makeGoods("t.dbf", {"A"});
   Signal holding, done;
-  pid_t child = station([&] {
+  Station child([&] {
     Workspace other;
     other.use(p, OpenMode::Shared);
     other.lockAppend();
@@ -142,7 +125,7 @@ TEST_F(StationsTest, AppendBlockedByAnotherStationSetsTheNetworkError) {
   EXPECT_EQ(ws.recno(), 1) << "nothing added, the pointer stays";
   EXPECT_TRUE(errors.empty());
   done.post();
-  EXPECT_EQ(exitCode(child), 0);
+  EXPECT_EQ(child.exitCode(), 0);
   EXPECT_EQ(ws.reccount(), 2);
 }
 
@@ -152,7 +135,7 @@ TEST_F(StationsTest, ReleasedChangesAndAppendsReachTheOtherStation) {
   ws.use(p, OpenMode::Shared);
   ws.go(2);
   Signal changed, appended;
-  pid_t child = station([&] {
+  Station child([&] {
     Workspace other;
     other.use(p, OpenMode::Shared);
     other.go(2);
@@ -173,7 +156,7 @@ TEST_F(StationsTest, ReleasedChangesAndAppendsReachTheOtherStation) {
   ws.skip(0);
   EXPECT_EQ(ws.str("NOME"), "CHANGED   ") << "skip(0) reads the record again";
   appended.wait();
-  EXPECT_EQ(exitCode(child), 0);
+  EXPECT_EQ(child.exitCode(), 0);
   std::string seen;
   for (ws.skip(); !ws.eof(); ws.skip()) seen += ws.str("NOME")[0];
   EXPECT_EQ(seen, "CD") << "the scan reaching the end sees the appended record";
