@@ -21,6 +21,7 @@ class Station {
   explicit Station(const std::function<int()>& body) {
     pid_ = fork();
     EXPECT_GE(pid_, 0) << "fork";
+    ended_ = pid_ < 0;  // no child to wait for: exitCode() answers -1
     if (pid_ == 0) {
       setErrorHook([](const ErrorInfo&) -> ErrorAnswer { _exit(90); });
       _exit(body());
@@ -42,7 +43,9 @@ class Station {
     end(status);
     return false;
   }
-  void kill(int signal = SIGKILL) { ::kill(pid_, signal); }
+  void kill(int signal = SIGKILL) {
+    if (pid_ > 0 && !ended_) ::kill(pid_, signal);
+  }
   // Waits for the child: its exit code, or 100 + the signal that ended it.
   int exitCode() {
     if (!ended_) {
