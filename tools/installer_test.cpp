@@ -14,6 +14,7 @@
 #include "core/temp_folder.h"
 #include "store/catalogue.h"
 #include "store/engine/error_hook.h"
+#include "store/engine/python_reader.h"
 #include "store/engine/workspace.h"
 
 namespace tools {
@@ -226,20 +227,16 @@ TEST_F(InstallerTest, DemoShopIsConsistentLikeOneTheProgramWouldHaveWritten) {
 }
 
 TEST_F(InstallerTest, AnIndependentDbaseReaderReadsTheDemoGoods) {
-  if (std::system("/usr/bin/python3 -c 'import dbfread' >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3-dbfread is not installed";
+  if (!engine::testing::pythonHas("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
   ASSERT_EQ(run(true), 0);
   const fs::path script = folder_.path() / "read.py";
   std::ofstream(script) << "import sys, dbfread\n"
                            "t = dbfread.DBF(sys.argv[1], encoding='cp850')\n"
                            "rows = list(t)\n"
                            "print(len(rows), rows[4]['NOME'], rows[4]['QTDE'], rows[4]['XPRECO'])\n";
-  const fs::path result = folder_.path() / "result.txt";
-  const std::string cmd = "/usr/bin/python3 " + script.string() + " " +
-                          (fs::path(shop_) / "dados" / "estoque.dbf").string() + " > " +
-                          result.string();
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  EXPECT_EQ(readFile(result), "40 AÇÚCAR CRISTAL 5KG 30 18.49\n");
+  const std::string estoque = (fs::path(shop_) / "dados" / "estoque.dbf").string();
+  EXPECT_EQ(engine::testing::commandOutput(std::string(engine::testing::kPython) + " " + script.string() + " " + estoque),
+            "40 AÇÚCAR CRISTAL 5KG 30 18.49\n");
 }
 
 TEST(InstallerArguments, UsageErrorsEndWithCodeTwoAndCreateNothing) {

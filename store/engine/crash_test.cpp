@@ -13,6 +13,7 @@
 
 #include "core/cp850.h"
 #include "store/engine/engine_fixture.h"
+#include "store/engine/python_reader.h"
 #include "store/engine/station_process.h"
 
 namespace engine::testing {
@@ -44,16 +45,6 @@ class CrashTest : public EngineTest {
     ws.unlock();
     dprintf(report, "%ld %ld\n", n, i);
   }
-}
-
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  pclose(p);
-  return out;
 }
 
 std::map<long, long> readReports(int fd) {
@@ -97,15 +88,15 @@ TEST_F(CrashTest, KilledWriterLeavesReadableTablesWithEveryReleasedRecord) {
   }
   EXPECT_TRUE(errors.empty());
 
-  if (run("/usr/bin/python3 -c 'import dbfread' 2>/dev/null && echo yes") != "yes\n") return;
+  if (!pythonHas("dbfread")) return;
   std::string py = path("count.py");
   std::ofstream(py) << "import sys, dbfread\n"
                        "for p in sys.argv[1:]:\n"
                        "  t = dbfread.DBF(p, encoding='cp850')\n"
                        "  print(len(list(t)) + len(list(t.deleted)))\n";
-  std::string command = "/usr/bin/python3 " + py;
+  std::string command = std::string(kPython) + " " + py;
   for (auto& [file, count] : tables) command += " " + file;
-  std::istringstream counts(run(command + " 2>&1"));
+  std::istringstream counts(commandOutput(command + " 2>&1"));
   // dbfread reads up to the end marker, not the header count: a record written by an append
   // whose header update the kill prevented shows up there as one more record.
   for (auto& [file, count] : tables) {

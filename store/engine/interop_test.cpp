@@ -2,32 +2,16 @@
 // python3-dbfread), and a table written by python3-dbf read by this engine.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 
 #include "core/cp850.h"
 #include "store/engine/engine_fixture.h"
+#include "store/engine/python_reader.h"
 
 namespace engine::testing {
 namespace {
 
 using namespace core::literals;
-
-constexpr const char* kPython = "/usr/bin/python3";
-
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-bool pythonHas(const char* module) {
-  return run(std::string(kPython) + " -c 'import " + module + "' 2>/dev/null && echo yes") == "yes\n";
-}
 
 class InteropTest : public EngineTest {
  protected:
@@ -74,7 +58,7 @@ for r in t.deleted: print('D|' + '|'.join(f(v) for v in r.values()))
       "L|AÇÚCAR MASCA|12|1234.5|2026-12-15|True\n"
       "L|CAFÉ|-5|0.01|None|False\n"
       "D|PÃO|0|99999.99|1999-01-01|True\n";
-  EXPECT_EQ(run(std::string(kPython) + " " + py + " " + table + " 2>&1"), expected);
+  EXPECT_EQ(commandOutput(std::string(kPython) + " " + py + " " + table + " 2>&1"), expected);
 }
 
 TEST_F(InteropTest, EngineReadsWhatPythonDbfWrites) {
@@ -90,7 +74,7 @@ dbf.delete(t[2])
 t.close()
 print('ok')
 )");
-  ASSERT_EQ(run(std::string(kPython) + " -W ignore " + py + " " + table + " 2>&1"), "ok\n");
+  ASSERT_EQ(commandOutput(std::string(kPython) + " -W ignore " + py + " " + table + " 2>&1"), "ok\n");
   Workspace ws;
   ws.use(table, OpenMode::Shared);
   ASSERT_TRUE(ws.used());
@@ -118,7 +102,7 @@ print('ok')
 t = dbf.Table(sys.argv[1]); t.open(dbf.READ_ONLY)
 print(len(t), t[3].nome.strip())
 )");
-  EXPECT_EQ(run(std::string(kPython) + " -W ignore " + check + " " + table + " 2>&1"), "4 NOVO\n");
+  EXPECT_EQ(commandOutput(std::string(kPython) + " -W ignore " + check + " " + table + " 2>&1"), "4 NOVO\n");
   EXPECT_TRUE(errors.empty());
 }
 
