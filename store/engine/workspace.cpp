@@ -424,6 +424,15 @@ void Workspace::put(std::string_view name, const core::Value& value) {
   if (const FieldLayout* f = fieldNamed(name, "REPLACE")) store(*f, value);
 }
 
+bool Workspace::fits(std::string_view name, const core::Value& value) const {
+  if (!used()) return false;
+  const int pos = fieldPos(name);
+  if (pos == 0) return false;
+  const FieldLayout& f = area().table->layout().fields[static_cast<std::size_t>(pos - 1)];
+  std::string scratch(static_cast<std::size_t>(f.def.width), ' ');
+  return encodeField(f.def, value, scratch.data()) == EncodeResult::Ok;
+}
+
 // Writes into the current record; the end position takes no values.
 void Workspace::store(const FieldLayout& f, const core::Value& value) {
   Area& a = area();

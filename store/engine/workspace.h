@@ -123,6 +123,10 @@ class Workspace {
   void fieldPut(int pos, const core::Value& value);
   core::Value get(std::string_view name) const;
   void put(std::string_view name, const core::Value& value);
+  // Whether put() would store the value as it is: the field exists, the type matches and a
+  // number fits the field's width and decimals. Asked before writing, so that a value that
+  // does not fit is refused with the operator's own message and nothing is written.
+  bool fits(std::string_view name, const core::Value& value) const;
 
   // Typed shortcuts for the common cases.
   // Character field, blank-padded (other types as text). The answer is the area's own copy,

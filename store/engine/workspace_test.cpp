@@ -281,6 +281,8 @@ TEST_F(WorkspaceTest, BadValuesGoToTheHookAndLeaveTheFieldAlone) {
   for (const Case& c : cases) {
     errors.clear();
     ws.go(3);
+    EXPECT_FALSE(ws.fits(c.field, c.value)) << c.field << ": refused before anything is written";
+    EXPECT_TRUE(errors.empty()) << c.field << ": asking raises nothing";
     ws.put(c.field, c.value);
     ws.skip(0);
     ASSERT_EQ(errors.size(), 1u) << c.field;
@@ -290,6 +292,8 @@ TEST_F(WorkspaceTest, BadValuesGoToTheHookAndLeaveTheFieldAlone) {
     EXPECT_EQ(ws.str("NOME"), "C         ") << c.field;
     EXPECT_EQ(ws.num("PRECO"), 0) << c.field;
   }
+  EXPECT_TRUE(ws.fits("QTDE", core::Value::number(99999)));
+  EXPECT_TRUE(ws.fits("qtde", core::Value::number(-9999)));
   ws.put("QTDE", core::Value::number(99999));
   ws.put("QTDE", core::Value::number(-9999));
   ws.skip(0);
