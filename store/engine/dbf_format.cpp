@@ -22,10 +22,11 @@ bool validName(const std::string& name) {
   return name[0] < '0' || name[0] > '9';
 }
 
-std::string checkField(const FieldSpec& f) {
-  if (!validName(f.name)) return "invalid field name " + f.name;
+// The type, width and decimals this engine reads and writes exactly; a descriptor outside
+// them makes the file damaged, so that no write ever spills past a field.
+std::string checkShape(const FieldSpec& f) {
   switch (f.type) {
-    case 'C': if (f.width < 1 || f.width > 254) return "invalid width of " + f.name; break;
+    case 'C': if (f.width < 1 || f.width > kMaxCharWidth) return "invalid width of " + f.name; break;
     case 'N':
       if (f.width < 1 || f.width > 19 || f.decimals < 0 || (f.decimals > 0 && f.decimals > f.width - 2))
         return "invalid width of " + f.name;
@@ -36,6 +37,11 @@ std::string checkField(const FieldSpec& f) {
     default: return "invalid type of " + f.name;
   }
   return {};
+}
+
+std::string checkField(const FieldSpec& f) {
+  if (!validName(f.name)) return "invalid field name " + f.name;
+  return checkShape(f);
 }
 
 double parseNumber(const char* p, int width) {
@@ -82,7 +88,7 @@ std::string parseLayout(std::string_view bytes, DbfLayout& out) {
     f.def.width = b[at + 16];
     f.def.decimals = b[at + 17];
     if (f.def.type == 'C') f.def.width += f.def.decimals * 256, f.def.decimals = 0;
-    if (f.def.width < 1) return "field of width 0";
+    if (std::string problem = checkShape(f.def); !problem.empty()) return problem;
     f.offset = offset;
     offset += f.def.width;
     out.fields.push_back(std::move(f));
@@ -132,8 +138,9 @@ std::string buildHeader(const std::vector<FieldSpec>& fields, std::uint32_t coun
   for (const auto& f : fields) {
     std::memcpy(&h[at], f.name.data(), f.name.size());
     h[at + 11] = f.type;
+    // A character field wider than 255 continues its width in the decimals byte.
     h[at + 16] = static_cast<char>(f.width & 0xFF);
-    h[at + 17] = static_cast<char>(f.decimals);
+    h[at + 17] = static_cast<char>(f.type == 'C' ? f.width >> 8 : f.decimals);
     at += kDescriptorSize;
   }
   h[at] = kDescriptorEnd;

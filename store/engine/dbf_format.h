@@ -22,6 +22,8 @@ inline constexpr int kHeaderSize = 32;
 inline constexpr int kDescriptorSize = 32;
 inline constexpr char kLiveFlag = ' ';
 inline constexpr char kDeletedFlag = '*';
+// Character fields wider than 255 keep the high byte of their width in the decimals byte.
+inline constexpr int kMaxCharWidth = 0xFFFF;
 
 struct FieldLayout {
   FieldSpec def;

@@ -84,6 +84,14 @@ class DamagedTable : public EngineTest {
     ss << in.rdbuf();
     return ss.str();
   }
+  // Gives field `index` (0-based) the width, with a record length that agrees.
+  static void narrowField(std::string& b, int index, int width, int recLen) {
+    char& w = b[32 + 32 * index + 16];
+    const int newLen = recLen - static_cast<unsigned char>(w) + width;
+    w = static_cast<char>(width);
+    b[10] = static_cast<char>(newLen & 0xFF);
+    b[11] = static_cast<char>(newLen >> 8);
+  }
   void write(const std::string& b) {
     std::ofstream out(file_, std::ios::binary | std::ios::trunc);
     out << b;
@@ -110,6 +118,11 @@ TEST_F(DamagedTable, CountAndLayoutRules) {
       {"header length past the descriptors' end", [](std::string& b) { b[8] = static_cast<char>(hdrLen - 10); }, -1},
       {"record length disagrees", [](std::string& b) { b[10] = static_cast<char>(recLen + 1); }, -1},
       {"header length beyond the file", [](std::string& b) { b[9] = 0x7F; }, -1},
+      // Descriptors the engine could not write back exactly: a date narrower than 8 (a date
+      // written there would spill into the next field), a logical of 2, a number of 25.
+      {"date field of width 4", [&](std::string& b) { narrowField(b, 3, 4, recLen); }, -1},
+      {"logical field of width 2", [&](std::string& b) { narrowField(b, 4, 2, recLen); }, -1},
+      {"numeric field of width 25", [&](std::string& b) { narrowField(b, 1, 25, recLen); }, -1},
   };
   for (const Case& c : cases) {
     errors.clear();
@@ -143,6 +156,35 @@ TEST_F(DamagedTable, CountAndLayoutRules) {
     EXPECT_EQ(ws.str("NOME"), "NEW       ") << c.what;
     EXPECT_TRUE(errors.empty()) << c.what;
   }
+}
+
+// A character field wider than 255 keeps its width's high byte in the decimals byte, as other
+// dBASE tools write it; a compaction writes it back the same way, and the file opens again.
+TEST_F(DamagedTable, CharacterFieldWiderThan255SurvivesACompaction) {
+  file_ = path("wide.dbf");
+  ASSERT_TRUE(createTable(file_, {{"TEXTO", 'C', 300, 0}, {"QTDE", 'N', 3, 0}}));
+  std::string b = bytes();
+  EXPECT_EQ(static_cast<unsigned char>(b[32 + 16]), 300 & 0xFF);
+  EXPECT_EQ(b[32 + 17], 1);
+  Workspace ws;
+  ws.use(file_, OpenMode::Exclusive);
+  const std::string text = std::string(299, 'x') + "y";
+  for (int i = 0; i < 2; ++i) {
+    ws.append();
+    ws.put("TEXTO", text);
+    ws.put("QTDE", core::Value::number(i + 1));
+  }
+  ws.go(1);
+  ws.deleteRecord();
+  ws.pack();
+  ws.close();
+  ws.use(file_, OpenMode::Shared);
+  ASSERT_TRUE(ws.used());
+  EXPECT_EQ(ws.reccount(), 1);
+  EXPECT_EQ(ws.fieldSpec(1).width, 300);
+  EXPECT_EQ(ws.str("TEXTO"), text);
+  EXPECT_EQ(ws.num("QTDE"), 2) << "the next field starts after all 300 bytes";
+  EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
