@@ -60,7 +60,36 @@ ssize_t preadFull(int fd, char* out, std::size_t n, off_t at) {
 
 }  // namespace
 
+namespace {
+
+std::function<void(const std::string&)>& beforeMarkerLock() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+// Whether the open file is still the one the folder names: a compaction at another station
+// renames a new file over the old one, and a station that opened the old one just before must
+// not work on it (its writes would go to a file nobody opens again).
+bool stillNamed(int fd, const std::string& path) {
+  struct stat open {}, named {};
+  if (fstat(fd, &open) != 0 || ::stat(path.c_str(), &named) != 0) return false;
+  return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+}  // namespace
+
 Table::OpenResult Table::open(const std::string& path, bool exclusive, std::unique_ptr<Table>& out, Status& status) {
+  constexpr int kAttempts = 100;
+  for (int attempt = 1;; ++attempt) {
+    OpenResult r = openOnce(path, exclusive, out, status);
+    if (r != OpenResult::Opened || stillNamed(out->fd_, path) || attempt == kAttempts) return r;
+    out.reset();  // replaced while we took the lock: open the file the folder names now
+  }
+}
+
+void Table::setBeforeMarkerLock(std::function<void(const std::string&)> hook) { beforeMarkerLock() = std::move(hook); }
+
+Table::OpenResult Table::openOnce(const std::string& path, bool exclusive, std::unique_ptr<Table>& out, Status& status) {
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     status = Status::failure(kGenOpen, errno, "open", "Open error");
@@ -70,6 +99,7 @@ Table::OpenResult Table::open(const std::string& path, bool exclusive, std::uniq
   t->path_ = path;
   t->fd_ = fd;
   t->exclusive_ = exclusive;
+  if (beforeMarkerLock()) beforeMarkerLock()(path);
   int err = locks::tryLock(fd, locks::kOpenMarker, exclusive ? locks::Kind::Write : locks::Kind::Read);
   if (err == EAGAIN) return OpenResult::Conflict;
   if (err != 0) {
@@ -194,9 +224,7 @@ Status Table::rewrite(const std::function<bool(const char* record)>& keep) {
   std::vector<FieldSpec> fields;
   for (const auto& f : layout_.fields) fields.push_back(f.def);
   TableWriter writer;
-  if (Status s = writer.begin(path_, fields); !s.ok()) return s;
-  if (int err = locks::tryLock(writer.fd(), locks::kOpenMarker, locks::Kind::Write); err != 0)
-    return Status::failure(kGenCreate, err, "lock", "Create error");
+  if (Status s = writer.begin(path_, fields, fd_); !s.ok()) return s;
   for (long n = 1; n <= count_; ++n) {
     const char* rec = nullptr;
     if (Status s = scanRecord(n, true, &rec); !s.ok()) return s;

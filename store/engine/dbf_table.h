@@ -24,7 +24,12 @@ class Table {
 
   // Opens the file and takes the open marker lock without waiting (read lock when shared,
   // write lock when exclusive). Conflict: another open file holds a conflicting marker.
+  // Opened: the file locked is the one the path names now (a file replaced meanwhile is
+  // opened again).
   static OpenResult open(const std::string& path, bool exclusive, std::unique_ptr<Table>& out, Status& status);
+  // Tests only: runs between opening a file and taking its open marker, where a station may
+  // stall while another replaces the file.
+  static void setBeforeMarkerLock(std::function<void(const std::string& path)> hook);
   ~Table();
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
@@ -71,6 +76,8 @@ class Table {
 
   // Replaces the file with one holding only the records `keep` accepts, written beside it,
   // synced and renamed over it; the open marker is locked on the new file before the rename.
+  // The new file keeps the old one's mode, owner and group; a path that is a symbolic link
+  // keeps the link, and its target is replaced.
   Status rewrite(const std::function<bool(const char* record)>& keep);
 
   // Record and append locks (exclusive tables need none, and these still answer granted).
@@ -83,6 +90,7 @@ class Table {
 
  private:
   Table() = default;
+  static OpenResult openOnce(const std::string& path, bool exclusive, std::unique_ptr<Table>& out, Status& status);
   Status readAt(off_t offset, char* out, std::size_t n);
   off_t recordOffset(long n) const { return layout_.headerLength + static_cast<off_t>(n - 1) * layout_.recordLength; }
 

@@ -17,7 +17,10 @@ class TableWriter {
   TableWriter(const TableWriter&) = delete;
   TableWriter& operator=(const TableWriter&) = delete;
 
-  Status begin(const std::string& finalPath, const std::vector<FieldSpec>& fields);
+  // Starts the scratch file "<final>.~PID-n" beside the final one. With likeFd, the open file
+  // to be replaced: the new file takes its mode, owner and group, and when finalPath is a
+  // symbolic link the link's target is replaced, not the link.
+  Status begin(const std::string& finalPath, const std::vector<FieldSpec>& fields, int likeFd = -1);
   Status add(const char* record);  // one record of the table's record length
   // Completes the file and moves it into place; with replace false an existing file is kept
   // and `existed` is set. On success the open descriptor passes to the caller when `keepFd`
@@ -36,6 +39,9 @@ class TableWriter {
   std::uint32_t count_ = 0;
   std::size_t written_ = 0;  // bytes already written after the header
 };
+
+// Scratch files are named "<table file>" + kScratchMark + "PID-n".
+inline constexpr const char* kScratchMark = ".~";
 
 // Syncs the folder holding path, so a rename in it survives a crash.
 void syncFolderOf(const std::string& path);

@@ -178,6 +178,10 @@ void copyFile(const std::string& source, const std::string& target);
 void eraseFile(const std::string& path);
 bool fileExists(const std::string& pathOrPattern);  // "*" and "?" wildcards in the last part
 
+// Removes the scratch copies ("<table>.~PID-n") that a compaction or sort killed midway left
+// beside the table: those whose process is gone and whose file no station holds.
+void removeAbandonedScratch(const std::string& tablePath);
+
 // Character comparisons of conditions.
 // Non-exact equality: left equals right when it begins with right (right's trailing blanks
 // included); anything equals an empty right value.
