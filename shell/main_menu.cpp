@@ -205,7 +205,13 @@ void resetShell() { shellState() = ShellState{}; }
 void startUp() {
   runWideSettings();
   showLoadingTitle();
-  store::DATAINIT();
+  store::DatainitOptions open;
+  // Another station is compacting this table: the operator sees what the start-up waits for.
+  open.waiting = [](const store::TableDef& t) {
+    toolkit::KTQOUT({std::string("Aguardando outra estação liberar "_cp) + t.path + "..."});
+    terminal::term().flush();
+  };
+  store::DATAINIT(engine::db(), open);
   // The start-up expiry check (CARREGA) runs here once it is part of the program.
   toolkit::KTQOUT({"Configurando abiente..."});
   // F10 opens the calculator (CALCU) once it is part of the program; until then it stays free.

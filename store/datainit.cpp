@@ -1,10 +1,21 @@
 #include "store/datainit.h"
 
+#include <time.h>
+
+#include <chrono>
+
 #include "store/catalogue.h"
 #include "store/engine/error_hook.h"
 
 namespace store {
 namespace {
+
+constexpr long kWaitStepNs = 50 * 1000 * 1000;
+
+void pause() {
+  timespec ts{0, kWaitStepNs};
+  nanosleep(&ts, nullptr);
+}
 
 // Exclusive phase: only a station alone with the file may rewrite it.
 void compactIfAlone(engine::Workspace& w, const TableDef& t) {
@@ -20,9 +31,38 @@ void compactIfAlone(engine::Workspace& w, const TableDef& t) {
   w.setExclusive(false);
 }
 
-void openShared(engine::Workspace& w, const TableDef& t) {
-  w.use(t.path, engine::OpenMode::Shared);
-  // Held exclusively elsewhere: the area stays closed and its first use reports it.
+// Another station holds the table exclusively for as long as a compaction lasts. After a wait
+// far longer than that, the error handler says which table could not be opened; "Ignorar"
+// waits again.
+bool reportLongWait(const TableDef& t) {
+  engine::ErrorInfo e;
+  e.genCode = engine::kGenOpen;
+  e.osCode = kSharingViolation;
+  e.severity = 2;
+  e.subsystem = "DBFENG";
+  e.subCode = 1000 + engine::kGenOpen;
+  e.description = "Open error";
+  e.fileName = hostPath(t.path);
+  e.operation = "USE";
+  e.canRetry = true;
+  return engine::raiseError(e) == engine::ErrorAnswer::Retry;
+}
+
+// Shared phase: waits while another station holds the table exclusively.
+void openShared(engine::Workspace& w, const TableDef& t, const DatainitOptions& options) {
+  auto start = std::chrono::steady_clock::now();
+  bool told = false;
+  for (;;) {
+    w.use(t.path, engine::OpenMode::Shared);
+    if (w.used() || !engine::networkError()) break;  // opened, or reported as another failure
+    if (!told && options.waiting) options.waiting(t);
+    told = true;
+    if (std::chrono::steady_clock::now() - start >= options.longWait) {
+      if (!reportLongWait(t)) return;
+      start = std::chrono::steady_clock::now();
+    }
+    pause();
+  }
   if (!w.used()) return;
   setRestingFilter(w);
   if (t.startup == Startup::CompactKeepOne && w.reccount() == 0) {
@@ -33,11 +73,12 @@ void openShared(engine::Workspace& w, const TableDef& t) {
 
 }  // namespace
 
-void DATAINIT(engine::Workspace& w) {
+void DATAINIT(engine::Workspace& w, const DatainitOptions& options) {
   for (const TableDef& t : catalogue()) {
     w.select(t.area);
+    engine::removeAbandonedScratch(t.path);
     compactIfAlone(w, t);
-    openShared(w, t);
+    openShared(w, t, options);
   }
 }
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 
 #include "core/cp850.h"
 #include "store/catalogue.h"
+#include "store/engine/station_process.h"
 #include "store/store_test_fixture.h"
 
 namespace store {
@@ -129,18 +132,54 @@ TEST_F(DatainitTest, EmptyConfigWithAnotherStationRunningStillGetsItsRecord) {
   EXPECT_EQ(fileContents(kConfig), (std::vector<std::string>{""}));
 }
 
-TEST_F(DatainitTest, TableHeldExclusivelyElsewhereStaysClosedSilently) {
-  Workspace other;
-  other.use(hostPath(tableDef(kSaida).path), OpenMode::Exclusive);
-  ASSERT_TRUE(other.used());
+// Two stations started together: one compacts a table (exclusive), the other's shared open
+// waits for it, says so once, and opens the table when the compaction is over.
+TEST_F(DatainitTest, SharedOpenWaitsWhileAnotherStationCompactsTheTable) {
+  engine::testing::Signal ready;
+  engine::testing::Station compacting([&] {
+    Workspace other;
+    other.use(hostPath(tableDef(kSaida).path), OpenMode::Exclusive);
+    if (!other.used()) return 2;
+    ready.post();
+    usleep(400 * 1000);
+    return 0;
+  });
+  ready.wait();
   Workspace w;
-  DATAINIT(w);
+  std::vector<std::string> waitedFor;
+  DatainitOptions options;
+  options.waiting = [&](const TableDef& t) { waitedFor.push_back(t.alias); };
+  DATAINIT(w, options);
+  EXPECT_EQ(compacting.exitCode(), 0);
   EXPECT_TRUE(errors.empty());
-  w.select(kSaida);
-  EXPECT_FALSE(w.used());
-  w.select(kUnidade);
-  EXPECT_TRUE(w.used());
-  EXPECT_EQ(w.filterText(), "!deleted()");
+  EXPECT_EQ(waitedFor, std::vector<std::string>{"saida"});
+  expectRestingShared(w);
+}
+
+// A table held exclusively far longer than a compaction lasts: the error handler names it
+// after each long wait; "Ignorar" waits again ("Sair" ends the program, as for every error).
+TEST_F(DatainitTest, TableHeldExclusivelyForAVeryLongTimeGoesToTheErrorHandler) {
+  auto other = std::make_unique<Workspace>();
+  other->use(hostPath(tableDef(kSaida).path), OpenMode::Exclusive);
+  ASSERT_TRUE(other->used());
+  Workspace w;
+  DatainitOptions options;
+  options.longWait = std::chrono::milliseconds(200);
+  engine::setErrorHook([&](const engine::ErrorInfo& info) {
+    errors.push_back(info);
+    if (errors.size() == 2) other.reset();  // the other station lets go at last
+    return engine::ErrorAnswer::Retry;
+  });
+  DATAINIT(w, options);
+  ASSERT_EQ(errors.size(), 2u);
+  for (const engine::ErrorInfo& e : errors) {
+    EXPECT_EQ(e.genCode, engine::kGenOpen);
+    EXPECT_EQ(e.osCode, kSharingViolation);
+    EXPECT_EQ(e.fileName, hostPath(tableDef(kSaida).path));
+    EXPECT_TRUE(e.canRetry);
+    EXPECT_FALSE(e.canDefault) << "no screen can work on a table that is not open";
+  }
+  expectRestingShared(w);
 }
 
 TEST_F(DatainitTest, MissingTableGoesToTheErrorHandlerAndTheOthersOpen) {

@@ -135,7 +135,13 @@ class Session {
 
 TableBrowseResult tableBrowse(int top, int left, int bottom, int right, const TableBrowseOptions& options) {
   auto& d = engine::db();
-  if (!d.used()) return {};
+  if (!d.used()) {
+    // A table that is not open is reported (the error handler ends the program or goes on),
+    // and the grid leaves as if by Esc, so no screen reopens it again and again.
+    d.goTop();
+    terminal::term().setLastKey(terminal::kEsc);
+    return {};
+  }
   if (d.eof()) d.goTop();
   BrowseGrid grid(top, left, bottom, right);
   addColumns(grid, options);

@@ -55,6 +55,22 @@ class TableBrowseTest : public GridTest {
   std::function<int(int key)> onKey;
 };
 
+// A screen that reopens its grid until the user leaves with Esc must not spin over a table
+// that is not open: the grid reports it through the error handler and leaves as by Esc.
+TEST_F(TableBrowseTest, AClosedTableIsReportedAndTheGridLeavesAsByEsc) {
+  std::vector<int> reported;
+  engine::setErrorHook([&](const engine::ErrorInfo& e) {
+    reported.push_back(e.genCode);
+    return engine::ErrorAnswer::Default;
+  });
+  db().select(3);
+  term.setLastKey(kEnter);
+  browse(recorder());
+  EXPECT_EQ(reported, std::vector<int>{engine::kGenNoTable});
+  EXPECT_EQ(term.lastKey(), kEsc);
+  EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(TableBrowseTest, OpensOnTheCurrentRecordWithoutMovingThePointer) {
   makeGoods(30);
   db().go(5);
