@@ -1,49 +1,132 @@
 #include "movements/booking.h"
 
-#include <functional>
+#include <vector>
 
+#include "core/cp850.h"
 #include "store/catalogue.h"
+#include "store/journal.h"
 #include "store/locks.h"
+#include "toolkit/message_boxes.h"
 
 namespace movements {
 
+using namespace core::literals;
+
 namespace {
 
-// Sets BAIXA and writes the line out before any other record changes.
-void markBooked(engine::Workspace& w) {
-  w.put("BAIXA", true);
-  w.skip(0);
+struct Other {
+  int area;
+  long recno;
+};
+
+// The records a booking changes besides its line, locked in order and read again.
+void lockOthers(engine::Workspace& w, const std::vector<Other>& others) {
+  for (const Other& o : others) {
+    w.select(o.area);
+    w.go(o.recno);
+    store::R_LOCK(w);
+  }
 }
 
-// Changes one record of another area under its lock, then comes back to the line's area.
-void underLock(engine::Workspace& w, int area, long recno, const std::function<void()>& change) {
+void unlockOthers(engine::Workspace& w, const std::vector<Other>& others) {
+  for (const Other& o : others) {
+    w.select(o.area);
+    store::U_LOCK(w);
+  }
+}
+
+// Takes the locks of the line's other records. A booking a killed station left half done is
+// finished first (its records may be these), and the line is locked and read again after it.
+// False when the line turns out booked by then.
+bool lockForBooking(engine::Workspace& w, const std::vector<Other>& others) {
   const int lineArea = w.currentArea();
-  w.select(area);
-  w.go(recno);
-  store::R_LOCK(w);
-  change();
-  store::U_LOCK(w);
+  const long line = w.recno();
+  lockOthers(w, others);
+  if (store::unfinishedJournals()) {
+    unlockOthers(w, others);
+    store::finishJournals(w);
+    w.select(lineArea);
+    w.go(line);
+    store::R_LOCK(w);
+    lockOthers(w, others);
+  }
   w.select(lineArea);
+  if (!w.logical("BAIXA")) return true;
+  unlockOthers(w, others);
+  w.select(lineArea);
+  return false;
+}
+
+// Says why a booking was refused; nothing was changed.
+bool refuse(engine::Workspace& w, const std::vector<Other>& others, int lineArea,
+            const std::vector<std::string_view>& why) {
+  unlockOthers(w, others);
+  w.select(lineArea);
+  for (std::string_view text : why) toolkit::MSGBOX1(text);
+  return false;
+}
+
+// Whether the goods' field takes the value; asked before anything changes.
+bool goodsTake(engine::Workspace& w, std::string_view field, const core::Value& value, int lineArea) {
+  w.select(store::kEstoque);
+  const bool fits = w.fits(field, value);
+  w.select(lineArea);
+  return fits;
+}
+
+constexpr std::string_view kStockTooLarge = "Estoque resultante grande demais para o cadastro"_cp;
+constexpr std::string_view kNotBooked = "Lançamento não efetuado"_cp;
+
+bool commit(engine::Workspace& w, store::Journal& journal, const std::vector<Other>& others, int lineArea) {
+  journal.commit();
+  unlockOthers(w, others);
+  w.select(lineArea);
+  return true;
 }
 
 }  // namespace
 
-void bookSale(engine::Workspace& w, long clientRecno, long goodsRecno) {
-  markBooked(w);
+bool bookSale(engine::Workspace& w, long clientRecno, long goodsRecno) {
+  const int lineArea = w.currentArea();
+  const bool unpaid = w.view("PAGA") == "N";
+  std::vector<Other> others;
+  if (unpaid) others.push_back({store::kCliente, clientRecno});
+  others.push_back({store::kEstoque, goodsRecno});
+  if (!lockForBooking(w, others)) return false;
   const double qtde = w.num("QTDE");
-  if (w.view("PAGA") == "N") underLock(w, store::kCliente, clientRecno, [&w] { w.put("DEVE", "S"); });
-  underLock(w, store::kEstoque, goodsRecno,
-            [&w, qtde] { w.put("QTDE", core::Value::number(w.num("QTDE") - qtde)); });
+  w.select(store::kEstoque);
+  const double stock = w.num("QTDE");
+  w.select(lineArea);
+  if (qtde > stock)
+    return refuse(w, others, lineArea,
+                  {"Quantidade no estoque inferior a quantidade vendida", "Impossível dar baixa na mercadoria"_cp});
+  const core::Value newStock = core::Value::number(stock - qtde);
+  if (!goodsTake(w, "QTDE", newStock, lineArea)) return refuse(w, others, lineArea, {kStockTooLarge, kNotBooked});
+  store::Journal journal(w);
+  journal.change(lineArea, "BAIXA", true);
+  if (unpaid) journal.change(store::kCliente, "DEVE", "S");
+  journal.change(store::kEstoque, "QTDE", newStock);
+  return commit(w, journal, others, lineArea);
 }
 
-void bookInflow(engine::Workspace& w, long goodsRecno) {
-  markBooked(w);
+bool bookInflow(engine::Workspace& w, long goodsRecno) {
+  const int lineArea = w.currentArea();
+  const std::vector<Other> others{{store::kEstoque, goodsRecno}};
+  if (!lockForBooking(w, others)) return false;
   const double qtde = w.num("QTDE");
   const core::Value cost = w.get("PRECOCUST");
-  underLock(w, store::kEstoque, goodsRecno, [&w, qtde, cost] {
-    w.put("PRECOCUSTO", cost);
-    w.put("QTDE", core::Value::number(w.num("QTDE") + qtde));
-  });
+  w.select(store::kEstoque);
+  const double stock = w.num("QTDE");
+  w.select(lineArea);
+  const core::Value newStock = core::Value::number(stock + qtde);
+  if (!goodsTake(w, "QTDE", newStock, lineArea)) return refuse(w, others, lineArea, {kStockTooLarge, kNotBooked});
+  if (!goodsTake(w, "PRECOCUSTO", cost, lineArea))
+    return refuse(w, others, lineArea, {"Preço de custo grande demais para o cadastro"_cp, kNotBooked});
+  store::Journal journal(w);
+  journal.change(lineArea, "BAIXA", true);
+  journal.change(store::kEstoque, "QTDE", newStock);
+  journal.change(store::kEstoque, "PRECOCUSTO", cost);
+  return commit(w, journal, others, lineArea);
 }
 
 }  // namespace movements

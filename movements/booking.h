@@ -1,7 +1,9 @@
 // Booking a movement line against stock. Both routines start with the line's area selected,
 // standing on the line, which this station has locked; they leave it so. Every other record is
-// changed under its own lock, taken after the line's (line, then client, then goods), and read
-// again once locked, so stations booking the same goods at once never lose a change.
+// locked after the line (line, then client, then goods) and read again once locked, so
+// stations booking the same goods at once never lose a change; the stock is checked there,
+// under the lock, and every value is checked against its field before anything is written.
+// The changes to the line, the client and the goods are written all or nothing (store/journal.h).
 #pragma once
 
 #include "store/engine/workspace.h"
@@ -9,11 +11,13 @@
 namespace movements {
 
 // A sale line's stock taken: BAIXA set; an unpaid line (PAGA "N") makes the client owe
-// (DEVE "S"); the goods lose the line's QTDE.
-void bookSale(engine::Workspace& w, long clientRecno, long goodsRecno);
+// (DEVE "S"); the goods lose the line's QTDE. False, with the reason shown and nothing written,
+// when the stock no longer covers the line or the new stock does not fit its field.
+bool bookSale(engine::Workspace& w, long clientRecno, long goodsRecno);
 
 // An inflow line added to stock: BAIXA set; the goods gain the line's QTDE and take its unit
-// cost PRECOCUST as their cost price PRECOCUSTO.
-void bookInflow(engine::Workspace& w, long goodsRecno);
+// cost PRECOCUST as their cost price PRECOCUSTO. False, with the reason shown and nothing
+// written, when the new stock or the cost does not fit the goods' fields.
+bool bookInflow(engine::Workspace& w, long goodsRecno);
 
 }  // namespace movements

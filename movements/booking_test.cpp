@@ -8,6 +8,7 @@
 #include "movements/note_test_fixture.h"
 #include "store/catalogue.h"
 #include "store/engine/station_process.h"
+#include "store/journal.h"
 #include "store/locks.h"
 
 namespace movements {
@@ -48,6 +49,7 @@ void bookRounds(long line, long client, long goods, int rounds) {
     station.select(store::kSaida);
     station.go(line);
     store::R_LOCK(station);
+    station.put("BAIXA", false);  // the same line booked again and again
     bookSale(station, client, goods);
     store::U_LOCK(station);
   }
@@ -109,6 +111,96 @@ TEST_F(BookingTest, AnInflowAddsItsQuantityAndCost) {
   EXPECT_TRUE(field(store::kEntradas, line, "BAIXA").logical());
   EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), 20);
   EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "PRECOCUSTO"), 2.5);
+}
+
+// Books the line as the sales screen does: the line locked, booked, released.
+bool bookLine(engine::Workspace& w, int area, long line, const std::function<bool()>& book) {
+  w.select(area);
+  w.go(line);
+  store::R_LOCK(w);
+  const bool booked = book();
+  store::U_LOCK(w);
+  return booked;
+}
+
+// Two stations each sell 20 of a stock of 35, both past the check of their line form: the
+// second booking finds 15 under the goods' lock, says so and leaves its line unbooked.
+TEST_F(BookingTest, TheStockIsCheckedAgainUnderTheGoodsLock) {
+  setStock(35);
+  const long first = saleLine(20, "N"), second = saleLine(20, "N");
+  {
+    engine::Workspace other;
+    openStation(other);
+    EXPECT_TRUE(bookLine(other, store::kSaida, first, [&] { return bookSale(other, maria, cafe); }));
+  }
+  term.checkpoint([&] { EXPECT_TRUE(onScreen("Quantidade no estoque inferior a quantidade vendida")); })
+      .key(terminal::kEnter)
+      .checkpoint([&] { EXPECT_TRUE(onScreen("Impossível dar baixa na mercadoria")); })
+      .key(terminal::kEnter);
+  auto& w = engine::db();
+  EXPECT_FALSE(bookLine(w, store::kSaida, second, [&] { return bookSale(w, maria, cafe); }));
+  EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), 15);
+  EXPECT_FALSE(field(store::kSaida, second, "BAIXA").logical());
+}
+
+// A value that does not fit the goods' field refuses the whole booking before anything is
+// written: the line stays unbooked and the goods keep their stock and cost.
+TEST_F(BookingTest, AValueThatDoesNotFitRefusesTheWholeBooking) {
+  setStock(25);
+  const long line = add(store::kEntradas, {{"MERCADORIA", "CAFE TORRADO"}, {"QTDE", num(9999999)}, {"PRECOCUST", num(3)}});
+  term.checkpoint([&] { EXPECT_TRUE(onScreen("Estoque resultante grande demais para o cadastro")); })
+      .key(terminal::kEnter)
+      .checkpoint([&] { EXPECT_TRUE(onScreen("Lançamento não efetuado")); })
+      .key(terminal::kEnter);
+  auto& w = engine::db();
+  EXPECT_FALSE(bookLine(w, store::kEntradas, line, [&] { return bookInflow(w, cafe); }));
+  EXPECT_FALSE(field(store::kEntradas, line, "BAIXA").logical());
+  EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), 25);
+  EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "PRECOCUSTO"), 8);
+}
+
+// A station killed at any step of a booking: the next station to book (or start) finishes it,
+// so the line, the client and the goods always agree. Killed before its journal was on disk,
+// nothing of the booking was written.
+TEST_F(BookingTest, ABookingKilledAtAnyStepIsFinishedByTheNextStation) {
+  struct Case {
+    const char* step;
+    bool booked;
+  };
+  const Case cases[] = {{"start", false}, {"journal", true}, {"record 1", true}, {"record 2", true}, {"record 3", true}};
+  double stock = 100;
+  setStock(stock);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    const long line = saleLine(4, "N");
+    Station killed([&] {
+      engine::Workspace station;
+      openStation(station);
+      store::setCommitStepHook([&](const std::string& step) {
+        if (step == c.step) _exit(0);
+      });
+      bookLine(station, store::kSaida, line, [&] { return bookSale(station, jose, cafe); });
+      return 1;  // never reached: the hook ends the station first
+    });
+    ASSERT_EQ(killed.exitCode(), 0);
+    EXPECT_EQ(store::unfinishedJournals(), c.booked);
+    // Another station books another line of the same goods: the left booking is finished first.
+    const long next = saleLine(1, "S");
+    auto& w = engine::db();
+    EXPECT_TRUE(bookLine(w, store::kSaida, next, [&] { return bookSale(w, maria, cafe); }));
+    EXPECT_FALSE(store::unfinishedJournals());
+    stock -= (c.booked ? 4 : 0) + 1;
+    EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), stock);
+    EXPECT_EQ(field(store::kSaida, line, "BAIXA").logical(), c.booked);
+    EXPECT_EQ(text(store::kCliente, jose, "DEVE"), c.booked ? "S" : "");
+    if (c.booked) {  // the rest of the cases start from a client who owes nothing
+      w.select(store::kCliente);
+      w.go(jose);
+      store::R_LOCK();
+      w.put("DEVE", " ");
+      store::U_LOCK();
+    }
+  }
 }
 
 }  // namespace

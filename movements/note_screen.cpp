@@ -1,4 +1,5 @@
 #include "movements/note_screen.h"
+#include "store/engine/error_hook.h"
 
 #include "core/cp850.h"
 #include "movements/note_actions.h"
@@ -106,10 +107,13 @@ int addLine(NoteSession& s) {
   const NoteDescription& d = *s.description;
   if (toolkit::MSGBOX2("Deseja realmente incluir mercadoria na nota ?") != 1) return toolkit::kBrowseContinue;
   w().select(d.lineArea);
-  if (!registers::appendBlank()) return toolkit::kBrowseRefresh;
-  store::R_LOCK();
-  for (const FieldFrom& k : d.key) w().put(k.field, s.header.at(k.source));
-  if (d.fillNewLine) d.fillNewLine(w(), s);
+  // The line reaches the table with its note's key fields: a crash never leaves a blank line
+  // that belongs to no note.
+  w().append([&] {
+    for (const FieldFrom& k : d.key) w().put(k.field, s.header.at(k.source));
+    if (d.fillNewLine) d.fillNewLine(w(), s);
+  });
+  if (engine::networkError() || w().eof()) return toolkit::kBrowseRefresh;
   store::U_LOCK();
   return toolkit::kBrowseRefresh;
 }

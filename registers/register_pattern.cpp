@@ -200,13 +200,14 @@ bool runForm(const FormDescription& form) {
 // land on a fresh record stops the new-record steps before they touch the record that was current.
 namespace {
 
-bool appendUnderLock(const std::function<void()>& before, const std::function<void()>& after) {
+// `fill` puts the new record's first values, written with it in one piece.
+bool appendUnderLock(const std::function<void()>& before, const std::function<void()>& fill) {
   w().lockAppend();
   if (before) before();
   long countBefore = w().reccount();
-  w().append();
+  w().append(fill);
   bool appended = !engine::networkError() && !w().eof() && w().recno() > countBefore;
-  if (appended && after) after();
+  if (appended) store::U_LOCK();
   w().unlockAppend();
   return appended;
 }
@@ -215,11 +216,7 @@ bool appendUnderLock(const std::function<void()>& before, const std::function<vo
 
 bool appendWithCode(long& code) {
   return appendUnderLock([&code] { code = NCODIGO(); },
-                         [&code] {
-                           store::R_LOCK();
-                           w().put("CODIGO", core::Value::number(static_cast<double>(code)));
-                           store::U_LOCK();
-                         });
+                         [&code] { w().put("CODIGO", core::Value::number(static_cast<double>(code))); });
 }
 
 bool appendBlank() { return appendUnderLock({}, {}); }

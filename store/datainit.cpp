@@ -6,6 +6,7 @@
 
 #include "store/catalogue.h"
 #include "store/engine/error_hook.h"
+#include "store/journal.h"
 
 namespace store {
 namespace {
@@ -71,9 +72,22 @@ void openShared(engine::Workspace& w, const TableDef& t, const DatainitOptions& 
   }
 }
 
+// A booking a killed station left half done is finished before any compaction renumbers the
+// records its journal names.
+void finishLeftJournals(engine::Workspace& w, const DatainitOptions& options) {
+  if (!unfinishedJournals()) return;
+  for (const TableDef& t : catalogue()) {
+    w.select(t.area);
+    openShared(w, t, options);
+  }
+  finishJournals(w);
+  w.closeAll();
+}
+
 }  // namespace
 
 void DATAINIT(engine::Workspace& w, const DatainitOptions& options) {
+  finishLeftJournals(w, options);
   for (const TableDef& t : catalogue()) {
     w.select(t.area);
     engine::removeAbandonedScratch(t.path);

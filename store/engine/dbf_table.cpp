@@ -198,10 +198,10 @@ Status Table::writeRecord(long n, const char* bytes) {
   return Status::success();
 }
 
-Status Table::appendBlank(long* recno) {
+Status Table::appendRecord(const char* record, long* recno) {
   if (Status s = refreshCount(); !s.ok()) return s;
   const long n = count_ + 1;
-  std::string bytes = blankRecord(layout_.recordLength);
+  std::string bytes(record, static_cast<std::size_t>(layout_.recordLength));
   bytes.push_back(kEndOfFile);
   if (Status s = pwriteAll(fd_, bytes.data(), bytes.size(), recordOffset(n)); !s.ok()) return s;
   std::string header = dateAndCount(core::clock().today(), static_cast<std::uint32_t>(n));

@@ -68,9 +68,10 @@ class Table {
   }
 
   Status writeRecord(long n, const char* bytes);
-  // Adds a blank record after the last one: the record and 0x1A first, then the header count,
-  // so a crash in between leaves the old count in force. The caller holds the append lock.
-  Status appendBlank(long* recno);
+  // Adds the record (of the record length) after the last one: the record and 0x1A first, then
+  // the header count, so a crash in between leaves the old count in force. The caller holds
+  // the append lock.
+  Status appendRecord(const char* bytes, long* recno);
   // Makes every write so far durable.
   Status sync();
 

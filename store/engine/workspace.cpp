@@ -238,7 +238,9 @@ void Workspace::locate(const Condition& condition) {
 
 bool Workspace::found() const { return used() && area().found; }
 
-void Workspace::append() {
+void Workspace::append() { append({}); }
+
+void Workspace::append(const std::function<void()>& fill) {
   setNetworkError(false);
   if (!requireTable("APPEND")) return;
   Area& a = area();
@@ -250,17 +252,21 @@ void Workspace::append() {
   }
   if (a.lockedRecord != 0) t.unlockRecords();
   a.lockedRecord = 0;
+  // The new record is filled in memory, then written whole under the append lock.
+  t.dropBlock();
+  a.resetRecord();
+  a.recno = a.count() + 1;
+  a.eof = a.bof = false;
+  if (fill) fill();
+  a.dirty = false;
   long n = 0;
   Status s;
-  while (!(s = t.appendBlank(&n)).ok() && retryAfter(s, a.file())) {
+  while (!(s = t.appendRecord(a.rec.data(), &n)).ok() && retryAfter(s, a.file())) {
   }
   if (s.ok() && t.tryLockRecord(n)) a.lockedRecord = n;
   if (!a.appendHeld) t.unlockAppend();
-  if (!s.ok()) return;
-  t.dropBlock();
-  a.resetRecord();
+  if (!s.ok()) return a.setEnd();
   a.recno = n;
-  a.eof = a.bof = false;
 }
 
 // Another station appending holds the lock only for a moment; a longer hold blocks the append.
@@ -324,6 +330,14 @@ void Workspace::unlock() {
   }
   if (a.lockedRecord != 0) a.table->unlockRecords();
   a.lockedRecord = 0;
+}
+
+void Workspace::commit() {
+  if (!requireTable("COMMIT")) return;
+  Area& a = area();
+  a.flush();
+  while (retryAfter(a.table->sync(), a.file())) {
+  }
 }
 
 bool Workspace::isLocked() const {

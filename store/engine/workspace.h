@@ -96,6 +96,9 @@ class Workspace {
   // back its other record locks and holds the lock on the new record. When another station
   // holds the append lock, nothing is added and networkError() is set.
   void append();
+  // The same, with the new record's first contents: `fill` puts values into it before it is
+  // written, and the record reaches the file whole, so a crash never leaves it blank.
+  void append(const std::function<void()>& fill);
 
   void deleteRecord();
   void recall();
@@ -107,6 +110,9 @@ class Workspace {
   bool rlock();
   bool waitLock();
   void unlock();                     // every lock of this station on the current table
+  // Writes any change to the current record and makes every write to the table durable,
+  // keeping the station's locks.
+  void commit();
   bool isLocked() const;             // this station holds the current record's lock
 
   // The table's append lock, held across several operations (for example: compute the next

@@ -1,0 +1,57 @@
+// All-or-nothing changes across several records (a booking: the line, the client, the goods).
+//
+// Protocol (doc/locks.md): the station holds the lock of every record it changes. It puts the
+// new values into the records in memory, writes an intent journal naming each changed field
+// with its stored bytes before and after, syncs it and renames it into place
+// ("dados/lanc-PID-N.jnl", held with a lock for as long as it stands), then writes and syncs
+// each record, and removes the journal. A station killed in between leaves the journal; the
+// next start-up of any station, and the next booking of any station, finish it: each field
+// still holding its "before" bytes gets its "after" bytes, one holding the "after" bytes is
+// left, so finishing twice changes nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/value.h"
+#include "store/engine/workspace.h"
+
+namespace store {
+
+class Journal {
+ public:
+  explicit Journal(engine::Workspace& w) : w_(w) {}
+
+  // The field of the record current in `area` (locked by this station) takes the value in
+  // memory. False, and nothing changed, when the value does not fit the field.
+  bool change(int area, std::string_view field, const core::Value& value);
+
+  // Journal, records, journal removed; the areas' locks stay as they were and the current
+  // area is the one current at the call.
+  void commit();
+
+ private:
+  struct Change {
+    int area;
+    long recno;
+    std::string field;
+    std::string before, after;
+  };
+  engine::Workspace& w_;
+  std::vector<Change> changes_;
+};
+
+// Whether a journal of a station that is gone waits to be finished (cheap: one folder read).
+bool unfinishedJournals();
+
+// Finishes every journal whose station is gone, each field under its record's lock, with the
+// tables open in their areas. The current area is kept; record locks of this station on the
+// tables involved are given back.
+void finishJournals(engine::Workspace& w);
+
+// Test support: run at each step of a commit ("start", "journal", "record 1", "record 2", ...),
+// where a test may end the process to show a crash at that point.
+void setCommitStepHook(std::function<void(const std::string& step)> hook);
+
+}  // namespace store
