@@ -17,10 +17,15 @@ class MemoryPrinter final : public Printer {
   bool ready() override { ++readyChecks; return isReady; }
   PrintStatus startJob(const std::string& title) override { current = {title, {}}; return {}; }
   void write(std::string_view bytes) override { current.bytes += bytes; }
-  PrintStatus endJob() override { jobs.push_back(current); return {}; }
+  PrintStatus endJob() override {
+    if (!refusal.empty()) return PrintStatus::failure(refusal);
+    jobs.push_back(current);
+    return {};
+  }
 
   bool isReady = true;
   int readyChecks = 0;
+  std::string refusal;  // not empty: every job is refused with this reason
   std::vector<Job> jobs;
 
  private:

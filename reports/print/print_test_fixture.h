@@ -78,7 +78,7 @@ class PrintTest : public ::testing::Test {
     toolkit::setProgramExit([](int code) { throw std::runtime_error("program exit " + std::to_string(code)); });
     toolkit::DESKTOP("Controle de estoque");
     store::DATAINIT();
-    core::setClock(&clock);
+    term.clock().setToday(*core::Date::fromYmd(2024, 3, 5));  // the terminal's virtual clock is the program's
     resetPrintOutput();
     usePrinter("dir:impressos");
   }
@@ -87,7 +87,6 @@ class PrintTest : public ::testing::Test {
     EXPECT_EQ(term.scriptLeft(), 0u) << "every scripted key was taken";
     EXPECT_EQ(device(), Device::Screen) << "every run leaves the output on the screen";
     setPrinter(nullptr);
-    core::setClock(nullptr);
     engine::db().closeAll();
     toolkit::setProgramExit(nullptr);
     terminal::setTerminal(nullptr);
@@ -117,7 +116,6 @@ class PrintTest : public ::testing::Test {
 
   std::optional<store::testing::ShopFolder> folder_;
   terminal::HeadlessTerminal term;
-  core::ManualClock clock{*core::Date::fromYmd(2024, 3, 5)};
   std::unique_ptr<Printer> printer_;
 };
 
