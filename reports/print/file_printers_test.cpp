@@ -3,8 +3,6 @@
 #include "reports/print/file_printers.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "core/temp_folder.h"
 #include "reports/print/cups_printer.h"
 #include "reports/print/print_test_fixture.h"
+#include "store/engine/station_process.h"
 
 namespace print {
 namespace {
@@ -76,14 +75,10 @@ TEST(FolderPrinter, TwoStationsPrintingAtOnceLoseNoJob) {
       all = printJob(printer, std::string("EST") + station, std::string(1000, station) + std::to_string(i)).ok && all;
     return all;
   };
-  const pid_t other = fork();
-  ASSERT_GE(other, 0);
-  if (other == 0) _exit(printMany('B') ? 0 : 1);
+  engine::testing::Station other([&] { return printMany('B') ? 0 : 1; });
   const bool mine = printMany('A');
-  int status = 0;
-  waitpid(other, &status, 0);
   ASSERT_TRUE(mine);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(other.exitCode(), 0);
   const std::vector<std::string> jobs = names(folder);
   ASSERT_EQ(jobs.size(), 2u * kJobs) << "no temporary file left, no job lost";
   std::set<std::string> contents;

@@ -36,8 +36,7 @@ void EJECT();
 int printRow();
 int printCol();
 
-// Drops a job in progress without sending it (the error handler's way out) and puts the
-// target back to LPT1.
+// Back to the start: the screen, the target LPT1, no job in progress (tests begin with it).
 void resetPrintOutput();
 
 }  // namespace print
