@@ -10,6 +10,8 @@ packages=(
   libjpeg-dev                            # the wallpaper image
   tmux faketime                          # end-to-end tests
   python3 python3-dbfread python3-dbf    # independent dBASE reader and writer for interop tests
+  libcups2-dev                           # the printer: jobs sent raw to a CUPS queue
+  cups                                   # a private cupsd for the printer test
 )
 
 missing=()

@@ -1,4 +1,5 @@
 // The estoque program: the real terminal, the error handler, then MAIN, which never returns.
+#include "reports/print/printer.h"
 #include "shell/main_menu.h"
 #include "toolkit/error_handler.h"
 #include "toolkit/events.h"
@@ -10,6 +11,9 @@ int main() {
   terminal::setTerminal(&screen);
   // A closed terminal ends the run as a confirmed exit would: tables closed, terminal restored.
   screen.setHangUpHandler([] { toolkit::programExit(0); });
+  // LPT1 as ESTOQUE_LPT1 maps it (a CUPS queue, a job folder or a device).
+  static const std::unique_ptr<print::Printer> lpt1 = print::printerFromEnvironment();
+  print::setPrinter(lpt1.get());
   toolkit::ERRORSYS();
   shell::MAIN();
 }

@@ -12,6 +12,7 @@
 #include "registers/employees_register.h"
 #include "registers/goods_register.h"
 #include "registers/suppliers_register.h"
+#include "reports/report_catalogue.h"
 #include "store/datainit.h"
 #include "toolkit/centra.h"
 #include "toolkit/events.h"
@@ -224,6 +225,7 @@ void startUp() {
 void MAIN() {
   ROUTINE("MAIN");
   startUp();
+  reports::registerReports();
   toolkit::DESKTOP("Movaris - Controle de estoque", std::nullopt, std::nullopt, std::nullopt, "Times News Roman");
   toolkit::SETCOLOR("n/w*");
   ShellState& s = shellState();

@@ -1,0 +1,125 @@
+// IMPGERAL printed from a small shop on a fixed day into a job folder, compared with golden
+// files; run directly and from the goods register's print pull-down under a search text.
+#include "reports/goods_reports.h"
+
+#include "core/cp850.h"
+#include "registers/goods_register.h"
+#include "registers/shop_fixture.h"
+#include "reports/print/print_output.h"
+#include "reports/print/print_test_fixture.h"
+#include "reports/print/printer.h"
+#include "reports/report_catalogue.h"
+#include "toolkit/terminal/keys.h"
+
+namespace reports {
+namespace {
+
+using namespace terminal;
+using print::testing::expectGolden;
+using print::testing::readFile;
+using registers::shop::num;
+
+class GoodsReportTest : public registers::shop::ShopTest {
+ protected:
+  void SetUp() override {
+    ShopTest::SetUp();
+    print::resetPrintOutput();
+    printer_ = print::printerFor("dir:impressos");
+    print::setPrinter(printer_.get());
+    today = *core::Date::fromYmd(2024, 3, 5);
+    term.clock().setToday(today);
+    registerReports();
+  }
+  void TearDown() override {
+    EXPECT_EQ(print::device(), print::Device::Screen);
+    print::setPrinter(nullptr);
+    ShopTest::TearDown();
+  }
+
+  void header(const char* cab, const char* cab1, const char* cab2) {
+    auto& w = engine::db();
+    w.select(store::kConfig);
+    w.goTop();
+    ASSERT_TRUE(w.rlock());
+    w.put("CAB", core::Value(cab));
+    w.put("CAB1", core::Value(cab1));
+    w.put("CAB2", core::Value(cab2));
+    w.unlock();
+  }
+
+  // Four goods: plain, perishable expiring today with a promotion, expired three days ago with
+  // a negative stock, and a deleted one.
+  void smallShop() {
+    header("MERCADINHO MODELO LTDA", "Rua Direita, 100 - Centro", "Lavrena - MG");
+    addGoods("ARROZ TIPO 1 5KG", 12, {{"XPRECO", num(25.9)}, {"PERECIVEL", core::Value("N")}, {"UM", core::Value("PCT")}});
+    addGoods("LEITE INTEGRAL 1L", 30, {{"XPRECO", num(4.79)}, {"PROMOCAO", num(10)}, {"PERECIVEL", core::Value("S")},
+                                        {"VENCIMENTO", core::Value(today)}});
+    addGoods("IOGURTE NATURAL", -2, {{"XPRECO", num(12345.6)}, {"PERECIVEL", core::Value("S")},
+                                      {"VENCIMENTO", core::Value(today.plusDays(-3))}});
+    const long deleted = addGoods("SABAO EM PO", 5, {{"XPRECO", num(9.5)}});
+    auto& w = engine::db();
+    w.select(store::kEstoque);
+    w.go(deleted);
+    ASSERT_TRUE(w.rlock());
+    w.deleteRecord();
+    w.unlock();
+  }
+
+  std::vector<std::filesystem::path> jobs() const {
+    std::vector<std::filesystem::path> out;
+    if (std::filesystem::exists("impressos"))
+      for (const auto& e : std::filesystem::directory_iterator("impressos")) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  core::Date today;
+  std::unique_ptr<print::Printer> printer_;
+};
+
+TEST_F(GoodsReportTest, PrintsEveryLiveItemWithPromotionAndDaysToExpiry) {
+  smallShop();
+  engine::db().select(store::kEstoque);
+  term.key(kEnter);  // "Sim" to "Impressão analítica de todas mercadorias, Confirma ?"
+  IMPGERAL();
+  const auto list = jobs();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].filename(), "000001-IMPGERAL.prn");
+  expectGolden(readFile(list[0]), "reports", "impgeral.prn");
+}
+
+TEST_F(GoodsReportTest, AnEmptyShopPrintsTheHeaderTitleAndFoot) {
+  engine::db().select(store::kEstoque);
+  term.key(kEnter);
+  IMPGERAL();
+  ASSERT_EQ(jobs().size(), 1u);
+  expectGolden(readFile(jobs()[0]), "reports", "impgeral_empty.prn");
+}
+
+TEST_F(GoodsReportTest, NaoToTheQuestionPrintsNothing) {
+  smallShop();
+  engine::db().select(store::kEstoque);
+  term.key('N');
+  IMPGERAL();
+  EXPECT_TRUE(jobs().empty());
+}
+
+TEST_F(GoodsReportTest, FromTheRegistersPrintMenuItPrintsTheSearchedView) {
+  smallShop();
+  for (char c : std::string("LEITE")) term.key(c);
+  term.key(kF4).key(kEnter);  // "Geral"
+  term.key(kEnter);           // "Sim"
+  term.key(kEsc);             // closes the pull-down, which stays open after a routine
+  term.checkpoint([&] { EXPECT_TRUE(onScreen("LEITE INTEGRAL")) << "the grid is still on the searched item"; });
+  term.key(kEsc);
+  registers::ESTOQUE();
+  const auto list = jobs();
+  ASSERT_EQ(list.size(), 1u);
+  const std::string printed = readFile(list[0]);
+  EXPECT_NE(printed.find("LEITE INTEGRAL"), std::string::npos);
+  EXPECT_EQ(printed.find("ARROZ"), std::string::npos);
+  EXPECT_EQ(printed.find("IOGURTE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace reports

@@ -1,0 +1,63 @@
+#include "reports/print/cups_printer.h"
+
+#include <cups/cups.h>
+
+#include <cstring>
+
+namespace print {
+
+namespace {
+
+struct QueueState {
+  std::string name;  // empty when the queue is unknown
+  bool accepting = false;
+  bool stopped = true;
+};
+
+QueueState lookUp(const std::string& queue) {
+  QueueState s;
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.empty() ? nullptr : queue.c_str(), nullptr);
+  if (!dest) return s;
+  s.name = dest->name;
+  const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+  s.accepting = accepting && std::strcmp(accepting, "true") == 0;
+  s.stopped = !state || std::strcmp(state, "5") == 0;  // IPP_PSTATE_STOPPED
+  cupsFreeDests(1, dest);
+  return s;
+}
+
+std::string lastError(const std::string& queue) {
+  return (queue.empty() ? std::string("CUPS") : queue) + ": " + cupsLastErrorString();
+}
+
+}  // namespace
+
+bool CupsPrinter::ready() {
+  const QueueState s = lookUp(queue_);
+  return !s.name.empty() && s.accepting && !s.stopped;
+}
+
+PrintStatus CupsPrinter::startJob(const std::string& title) {
+  title_ = title;
+  job_.clear();
+  return {};
+}
+
+PrintStatus CupsPrinter::endJob() {
+  const std::string name = lookUp(queue_).name;
+  if (name.empty()) return PrintStatus::failure(lastError(queue_));
+  const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), title_.c_str(), 0, nullptr);
+  if (id == 0) return PrintStatus::failure(lastError(name));
+  if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), id, title_.c_str(), CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), id, 0);
+    return PrintStatus::failure(lastError(name));
+  }
+  const bool sent = cupsWriteRequestData(CUPS_HTTP_DEFAULT, job_.data(), job_.size()) == HTTP_STATUS_CONTINUE;
+  const bool finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str()) == IPP_STATUS_OK;
+  job_.clear();
+  if (!sent || !finished) return PrintStatus::failure(lastError(name));
+  return {};
+}
+
+}  // namespace print

@@ -1,0 +1,42 @@
+// Printers that write files: a folder that receives one new file per job, and a device or file
+// path that every job is appended to.
+#pragma once
+
+#include <string>
+
+#include "reports/print/printer.h"
+
+namespace print {
+
+// Jobs land in FOLDER as 000001-TITLE.prn, 000002-..., in printing order. Each is written to a
+// hidden temporary file, synced and then linked to its name, so a reader never sees half a job
+// and an earlier job (also another station's) is never overwritten.
+class FolderPrinter final : public Printer {
+ public:
+  explicit FolderPrinter(std::string folder) : folder_(std::move(folder)) {}
+  bool ready() override;
+  PrintStatus startJob(const std::string& title) override;
+  void write(std::string_view bytes) override { job_ += bytes; }
+  PrintStatus endJob() override;
+
+ private:
+  std::string folder_;
+  std::string title_;
+  std::string job_;
+};
+
+// A device (/dev/usb/lp0) or a file, opened for appending per job and written in one go.
+class PathPrinter final : public Printer {
+ public:
+  explicit PathPrinter(std::string path) : path_(std::move(path)) {}
+  bool ready() override;
+  PrintStatus startJob(const std::string&) override { job_.clear(); return {}; }
+  void write(std::string_view bytes) override { job_ += bytes; }
+  PrintStatus endJob() override;
+
+ private:
+  std::string path_;
+  std::string job_;
+};
+
+}  // namespace print

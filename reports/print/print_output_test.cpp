@@ -1,0 +1,111 @@
+// The bytes the positioned output sends for rows and columns asked for, and the one-job-per-run
+// hand-over to the printer target.
+#include "reports/print/print_output.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/temp_folder.h"
+#include "reports/print/memory_printer.h"
+#include "reports/print/print_test_fixture.h"
+
+namespace print {
+namespace {
+
+using testing::visible;
+
+constexpr int kEject = -1;
+
+struct Write {
+  int row, col;
+  const char* text;
+};
+
+struct Case {
+  const char* what;
+  std::vector<Write> writes;
+  std::string bytes;
+};
+
+std::string lineFeeds(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "\r\n";
+  return s;
+}
+
+class PrintOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetPrintOutput();
+    setPrinter(&memory);
+  }
+  void TearDown() override {
+    setPrinter(nullptr);
+    resetPrintOutput();
+  }
+  MemoryPrinter memory;
+};
+
+TEST_F(PrintOutputTest, RowsAndColumnsBecomeLineFeedsReturnsSpacesAndFormFeeds) {
+  const Case cases[] = {
+      {"row 0, column 0: the text only", {{0, 0, "A"}}, "A"},
+      {"rows down are CR LF, columns are spaces", {{2, 3, "B"}}, "\r\n\r\n   B"},
+      {"right of the text on the same row: spaces only", {{1, 0, "AB"}, {1, 5, "C"}}, "\r\nAB   C"},
+      {"left of the print column on the same row: CR, then spaces (overprint)",
+       {{4, 0, "PRECO"}, {4, 2, "___"}}, "\r\n\r\n\r\n\r\nPRECO\r  ___"},
+      {"the same column right after the text: nothing between", {{0, 0, "AB"}, {0, 2, "C"}}, "ABC"},
+      {"an earlier row starts a new page at row 0", {{50, 0, "X"}, {1, 0, "Y"}}, lineFeeds(50) + "X\f\r\nY"},
+      {"eject is a form feed and the next page starts at row 0", {{1, 1, "A"}, {kEject, 0, ""}, {0, 0, "B"}},
+       "\r\n A\fB"},
+      {"nothing wraps or is cut", {{0, 80, "0123456789"}}, std::string(80, ' ') + "0123456789"},
+      {"code page 850 bytes pass as they are", {{0, 0, "\xC4\xC4 Pre\x87o"}}, "\xC4\xC4 Pre\x87o"},
+  };
+  for (const Case& c : cases) {
+    memory.jobs.clear();
+    setDevice(Device::Printer, "T");
+    for (const Write& w : c.writes) w.row == kEject ? EJECT() : printAt(w.row, w.col, w.text);
+    ASSERT_TRUE(setDevice(Device::Screen).ok);
+    ASSERT_EQ(memory.jobs.size(), 1u) << c.what;
+    EXPECT_EQ(visible(memory.jobs[0].bytes), visible(c.bytes)) << c.what;
+  }
+}
+
+TEST_F(PrintOutputTest, EachRunIsOneJobThatStartsAtRowZero) {
+  setDevice(Device::Printer, "PRIMEIRO");
+  printAt(3, 4, "A");
+  setDevice(Device::Screen);
+  setDevice(Device::Printer, "SEGUNDO");
+  printAt(1, 0, "B");  // no form feed: the new run starts at row 0, not at row 3
+  setDevice(Device::Screen);
+  ASSERT_EQ(memory.jobs.size(), 2u);
+  EXPECT_EQ(memory.jobs[0].title, "PRIMEIRO");
+  EXPECT_EQ(memory.jobs[1].title, "SEGUNDO");
+  EXPECT_EQ(memory.jobs[1].bytes, "\r\nB");
+}
+
+TEST_F(PrintOutputTest, AFileTargetIsReplacedAndThePrinterGetsNothing) {
+  core::testing::TempFolder folder("estoque-target");
+  const std::string file = (folder.path() / "balanco.txt").string();
+  { std::ofstream(file) << "an earlier and much longer preview text"; }
+  setPrinterTarget(file);
+  setDevice(Device::Printer, "BALANCO");
+  printAt(1, 2, "novo");
+  ASSERT_TRUE(setDevice(Device::Screen).ok);
+  setPrinterTarget(kLpt1);
+  EXPECT_EQ(testing::readFile(file), "\r\n  novo");
+  EXPECT_TRUE(memory.jobs.empty());
+  EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+}
+
+TEST_F(PrintOutputTest, AFileTargetThatCannotBeWrittenIsAFailureNotSilence) {
+  setPrinterTarget("/nonexistent-folder/balanco.txt");
+  setDevice(Device::Printer, "BALANCO");
+  printAt(0, 0, "x");
+  const PrintStatus status = setDevice(Device::Screen);
+  EXPECT_FALSE(status.ok);
+  EXPECT_NE(status.detail.find("/nonexistent-folder/balanco.txt"), std::string::npos) << status.detail;
+}
+
+}  // namespace
+}  // namespace print

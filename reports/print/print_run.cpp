@@ -1,0 +1,84 @@
+#include "reports/print/print_run.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "core/call_trace.h"
+#include "core/cp850.h"
+#include "reports/print/print_layout.h"
+#include "reports/print/print_output.h"
+#include "reports/print/printer.h"
+#include "toolkit/message_boxes.h"
+#include "toolkit/screen.h"
+#include "toolkit/text_viewer.h"
+#include "toolkit/windows.h"
+
+using namespace core::literals;
+
+namespace print {
+
+namespace {
+
+bool confirmed(const PrintRun& run) {
+  if (!run.question.empty() && toolkit::MSGBOX2(run.question) != 1) return false;
+  return !run.checkPrinter || IMPRESSORA();
+}
+
+// Device to the printer, header, body, optional eject, back to the screen: one job.
+PrintStatus writeDocument(const PrintRun& run, bool eject) {
+  std::optional<toolkit::EnvRecord> wait;
+  if (!run.waitText.empty()) wait = toolkit::MSGBOX(run.waitText);
+  setDevice(Device::Printer, run.name);
+  if (run.header) MONTACAB();
+  if (run.body) run.body();
+  if (eject) EJECT();
+  PrintStatus status = setDevice(Device::Screen);
+  if (wait) toolkit::RSTENV(*wait);
+  return status;
+}
+
+void showFailure(const PrintStatus& status) {
+  if (!status.ok) toolkit::MSGBOX1(std::vector<std::string>{std::string("Falha na impressão:"_cp), status.detail});
+}
+
+std::string fileText(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+bool IMPRESSORA() {
+  ROUTINE("IMPRESSORA");
+  while (!printer().ready())
+    if (toolkit::MSGBOX2("Impressora não responde, Continua ?"_cp) != 1) return false;
+  return true;
+}
+
+bool printReport(const PrintRun& run) {
+  if (!confirmed(run)) return false;
+  const PrintStatus status = writeDocument(run, true);
+  showFailure(status);
+  return status.ok;
+}
+
+bool previewReport(const PrintRun& run) {
+  if (!confirmed(run)) return false;
+  setPrinterTarget(kPreviewFile);
+  const PrintStatus status = writeDocument(run, false);
+  setPrinterTarget(kLpt1);
+  if (!status.ok) {
+    showFailure(status);
+    return false;
+  }
+  const std::string saved = toolkit::KTSAVESCREEN(0, 0, 24, 79);
+  const toolkit::EnvRecord window = toolkit::WIN(0, 0, 24, 79);
+  toolkit::textViewer(fileText(kPreviewFile), 1, 1, 23, 78);
+  toolkit::KTRESTSCREEN(0, 0, 24, 79, saved);
+  toolkit::RSTENV(window);
+  return true;
+}
+
+}  // namespace print

@@ -1,0 +1,150 @@
+// Print runs end to end into a job folder: the page header, page breaks with the carried total,
+// overprinting, the printer check, refused jobs and the preview file with its viewer.
+#include "reports/print/print_run.h"
+
+#include <gtest/gtest.h>
+
+#include "core/cp850.h"
+#include "reports/print/memory_printer.h"
+#include "reports/print/print_layout.h"
+#include "reports/print/print_test_fixture.h"
+#include "toolkit/terminal/keys.h"
+
+namespace print {
+namespace {
+
+using namespace core::literals;
+using terminal::kEnter;
+using terminal::kEsc;
+using testing::readFile;
+
+// A priced list of `lines` lines of 3 × 0.125 (each printed 0.38) from row 7, breaking pages
+// at 50, with a wide amount on its first line, then the totals, an underlined (overprinted)
+// total and the place-and-date foot.
+PrintRun pricedList(int lines) {
+  PrintRun run;
+  run.name = "LISTA-TESTE";
+  run.question = "Imprimir ?";
+  run.waitText = "Imprimindo...";
+  run.body = [lines] {
+    printAt(4, 0, "Lista de teste emitida em 05/03/2024");
+    printAt(5, 0, dashes(79));
+    PagedLines linha(6);
+    double total = 0;
+    const auto heading = [&] {
+      printAt(linha.row(), 0, "Descricao                     Valor");
+      linha.advance();
+    };
+    heading();
+    for (int i = 1; i <= lines; ++i) {
+      const double amount = i == 1 ? 123456.78 : 3 * 0.125;
+      printAt(linha.row(), 0, "Item " + std::to_string(i));
+      printAt(linha.row(), 21, money(amount));
+      addRounded(total, amount);
+      if (linha.next(total) && i < lines) heading();
+    }
+    printAt(linha.row(), 0, dashes(79));
+    printAt(linha.row() + 1, 0, "Total:" + money(total));
+    printAt(linha.row() + 1, 0, "______");  // underlined on the same row
+    printAt(linha.row() + 4, 30, placeAndDate(core::clock().today()));
+    printAt(linha.row() + 7, 30, boxRule(49));
+    printAt(linha.row() + 8, 0, kFoot);
+  };
+  return run;
+}
+
+using PrintRunTest = testing::PrintTest;
+
+TEST_F(PrintRunTest, PagesBreakOnlyWhenABodyLineReachesRow50) {
+  // The heading is on row 6, so 42 lines end on row 48 and 43 on row 49.
+  const struct {
+    int lines;
+    const char* golden;
+  } cases[] = {{42, "last_line_row48.prn"}, {43, "last_line_row49.prn"}};
+  for (const auto& c : cases) {
+    std::filesystem::remove_all("impressos");
+    term.key(kEnter);  // "Sim"
+    ASSERT_TRUE(printReport(pricedList(c.lines)));
+    testing::expectGolden(onlyJob(), "reports/print", c.golden);
+  }
+}
+
+TEST_F(PrintRunTest, JobsAreNumberedInPrintingOrderUnderTheReportsName) {
+  term.key(kEnter).key(kEnter);
+  printReport(pricedList(1));
+  printReport(pricedList(2));
+  const auto list = jobs();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].filename(), "000001-LISTA-TESTE.prn");
+  EXPECT_EQ(list[1].filename(), "000002-LISTA-TESTE.prn");
+  EXPECT_NE(readFile(list[0]), readFile(list[1]));
+}
+
+TEST_F(PrintRunTest, ADeclinedQuestionOrAPrinterGivenUpPrintsNothing) {
+  MemoryPrinter memory;
+  setPrinter(&memory);
+  term.key(kEsc);  // "Não" to the report's question
+  EXPECT_FALSE(printReport(pricedList(1)));
+  EXPECT_EQ(memory.readyChecks, 0);
+
+  memory.isReady = false;
+  term.key(kEnter);  // "Sim" to the report's question
+  term.checkpoint([&] { EXPECT_TRUE(term.screenText().find("Impressora n\xC3\xA3o responde, Continua ?") != std::string::npos); });
+  term.key(kEsc);  // "Não" to "Impressora não responde, Continua ?"
+  EXPECT_FALSE(printReport(pricedList(1)));
+  EXPECT_EQ(memory.readyChecks, 1);
+  EXPECT_TRUE(memory.jobs.empty());
+  EXPECT_EQ(term.windowCount(), 1) << "back on the screen that started the report";
+}
+
+TEST_F(PrintRunTest, SimToThePrinterQuestionAsksThePrinterAgain) {
+  MemoryPrinter memory;
+  memory.isReady = false;
+  setPrinter(&memory);
+  term.key(kEnter);                                // the report's question
+  term.checkpoint([&] { memory.isReady = true; });  // the operator switches the printer on
+  term.key(kEnter);                                // "Sim": try again
+  EXPECT_TRUE(printReport(pricedList(1)));
+  EXPECT_EQ(memory.readyChecks, 2);
+  ASSERT_EQ(memory.jobs.size(), 1u);
+  EXPECT_EQ(memory.jobs[0].title, "LISTA-TESTE");
+  EXPECT_EQ(memory.jobs[0].bytes.back(), '\f') << "a printed report ends with the eject";
+}
+
+TEST_F(PrintRunTest, AJobThePrinterRefusesIsShownNotReportedAsPrinted) {
+  MemoryPrinter memory;
+  memory.refusal = "fila: recusada";
+  setPrinter(&memory);
+  term.key(kEnter);
+  term.checkpoint([&] { EXPECT_TRUE(term.screenText().find("fila: recusada") != std::string::npos); });
+  term.key(kEnter);  // "OK"
+  EXPECT_FALSE(printReport(pricedList(1)));
+}
+
+TEST_F(PrintRunTest, APreviewWritesBalancoTxtWithoutEjectAndShowsItUntilEsc) {
+  MemoryPrinter memory;
+  setPrinter(&memory);
+  term.key(kEnter);
+  term.checkpoint([&] {
+    // The file's first line on the viewer's first row: the page header's rule on row 4.
+    EXPECT_EQ(term.text(4, 1, 5), "-----");
+    EXPECT_EQ(term.text(5, 1, 31), "Lista de teste emitida em 05/03");
+  });
+  term.key(kEsc);
+  const int windowsBefore = term.windowCount();
+  EXPECT_TRUE(previewReport(pricedList(43)));
+  EXPECT_EQ(term.windowCount(), windowsBefore);
+  EXPECT_TRUE(memory.jobs.empty()) << "a preview prints nothing";
+  const std::string preview = readFile(kPreviewFile);
+  EXPECT_NE(preview.back(), '\f');
+  EXPECT_NE(preview.find('\f'), std::string::npos) << "the page break is kept";
+
+  // Printing afterwards goes to the printer again and leaves the preview file alone.
+  term.key(kEnter);
+  EXPECT_TRUE(printReport(pricedList(2)));
+  EXPECT_EQ(memory.jobs.size(), 1u);
+  EXPECT_EQ(readFile(kPreviewFile), preview);
+}
+
+}  // namespace
+}  // namespace print

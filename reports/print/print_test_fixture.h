@@ -1,0 +1,122 @@
+// Test fixture of the printing: a shop folder with the ten tables open (DATAINIT), a headless
+// terminal on virtual time with the desktop drawn, a fixed clock, and the printer mapped to a
+// folder inside the shop ("dir:impressos"), as `make run` maps it. Also the golden-file check.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "reports/print/print_output.h"
+#include "reports/print/printer.h"
+#include "store/datainit.h"
+#include "store/engine/workspace.h"
+#include "store/shop_folder.h"
+#include "toolkit/events.h"
+#include "toolkit/terminal/headless_terminal.h"
+#include "toolkit/windows.h"
+
+namespace print::testing {
+
+inline std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The bytes with their control characters spelled out, one printed line per text line.
+inline std::string visible(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == '\r') out += "<CR>";
+    else if (c == '\n') out += "<LF>\n";
+    else if (c == '\f') out += "<FF>";
+    else if (c < 32 || c >= 128) { char b[8]; std::snprintf(b, sizeof b, "<%02X>", c); out += b; }
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
+
+// Compares printed bytes with the golden file `name` of the source tree's folder `folder`. With
+// ESTOQUE_REGENERATE_GOLDEN=1 the file is written from the bytes instead (read it before
+// committing it: a golden file is only as good as the person who checked it once).
+inline void expectGolden(const std::string& bytes, const std::string& folder, const std::string& name) {
+  const char* source = std::getenv("ESTOQUE_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "ESTOQUE_SOURCE_DIR names the source tree";
+  const std::filesystem::path file = std::filesystem::path(source) / folder / "golden" / name;
+  if (const char* regenerate = std::getenv("ESTOQUE_REGENERATE_GOLDEN"); regenerate && std::string(regenerate) == "1") {
+    std::ofstream(file, std::ios::binary) << bytes;
+    ADD_FAILURE() << "regenerated " << file << "; read it, then run again without ESTOQUE_REGENERATE_GOLDEN";
+    return;
+  }
+  ASSERT_TRUE(std::filesystem::exists(file)) << file;
+  const std::string expected = readFile(file);
+  if (bytes == expected) return;
+  std::size_t at = 0;
+  while (at < bytes.size() && at < expected.size() && bytes[at] == expected[at]) ++at;
+  ADD_FAILURE() << name << " differs from byte " << at << "\n--- expected\n" << visible(expected) << "\n--- printed\n"
+                << visible(bytes);
+}
+
+class PrintTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.emplace("estoque-print");
+    terminal::setTerminal(&term);
+    toolkit::resetKt();
+    toolkit::setProgramExit([](int code) { throw std::runtime_error("program exit " + std::to_string(code)); });
+    toolkit::DESKTOP("Controle de estoque");
+    store::DATAINIT();
+    term.clock().setToday(*core::Date::fromYmd(2024, 3, 5));  // the terminal's virtual clock is the program's
+    resetPrintOutput();
+    usePrinter("dir:impressos");
+  }
+
+  void TearDown() override {
+    EXPECT_EQ(term.scriptLeft(), 0u) << "every scripted key was taken";
+    EXPECT_EQ(device(), Device::Screen) << "every run leaves the output on the screen";
+    setPrinter(nullptr);
+    engine::db().closeAll();
+    toolkit::setProgramExit(nullptr);
+    terminal::setTerminal(nullptr);
+    folder_.reset();
+  }
+
+  void usePrinter(std::string_view mapping) {
+    printer_ = printerFor(mapping);
+    setPrinter(printer_.get());
+  }
+
+  // The jobs in the shop's printed folder, in printing order (file names sort by number).
+  std::vector<std::filesystem::path> jobs(const std::string& dir = "impressos") const {
+    std::vector<std::filesystem::path> out;
+    if (!std::filesystem::exists(dir)) return out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  // The bytes of the only job printed so far.
+  std::string onlyJob() {
+    const auto list = jobs();
+    EXPECT_EQ(list.size(), 1u);
+    return list.empty() ? std::string() : readFile(list.front());
+  }
+
+  std::optional<store::testing::ShopFolder> folder_;
+  terminal::HeadlessTerminal term;
+  std::unique_ptr<Printer> printer_;
+};
+
+}  // namespace print::testing

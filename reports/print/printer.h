@@ -1,0 +1,42 @@
+// The station's printer ("LPT1"): where a report's bytes go. Reports never know the target; they
+// write through the positioned output (print_output.h), which hands each finished report to the
+// printer installed here as one job. Chosen once at start-up, like the terminal and the clock.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace print {
+
+// The answer of a job: empty detail means the job reached its target.
+struct PrintStatus {
+  bool ok = true;
+  std::string detail;  // what failed and why (the target's name and the system's reason)
+  static PrintStatus failure(std::string text) { return {false, std::move(text)}; }
+};
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  // Asks the real target whether it would take a job now.
+  virtual bool ready() = 0;
+  // One report is one job: start, its bytes exactly as written, end. The job becomes visible
+  // at the target only when endJob answers ok.
+  virtual PrintStatus startJob(const std::string& title) = 0;
+  virtual void write(std::string_view bytes) = 0;
+  virtual PrintStatus endJob() = 0;
+};
+
+// A printer for the value of ESTOQUE_LPT1 (unset or empty: "cups"):
+//   "cups"          the CUPS default destination    "cups:NAME"  the queue NAME
+//   "dir:FOLDER"    one new file per job in FOLDER  anything else a device or file, appended to
+std::unique_ptr<Printer> printerFor(std::string_view mapping);
+std::unique_ptr<Printer> printerFromEnvironment();
+
+// The program-wide printer. Until one is installed, the one ESTOQUE_LPT1 names is made on first
+// use; setPrinter(nullptr) drops an installed one.
+Printer& printer();
+void setPrinter(Printer* p);
+
+}  // namespace print
