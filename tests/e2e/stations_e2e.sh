@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# End-to-end run of two stations started at the same instant on one shop (the morning
+# power-on), several times over: each must come up with all ten tables open, whichever of them
+# compacts, and open a register without an error; both then leave with exit code 0.
+# Usage: stations_e2e.sh ESTOQUE_BINARY INSTALAR_BINARY. Exits 77 (skipped) without tmux.
+set -uo pipefail
+
+e2e_name=stations
+source "$(dirname "$0")/pane.sh"
+
+"$instalar" "$work/shop" --demo >/dev/null || die "estoque-instalar failed"
+
+screen_of() { tmuxc capture-pane -p -t "$1"; }
+fail_on() { echo "FAIL ($1): $2"; screen_of "$1" | sed 's/^/  | /'; exit 1; }
+wait_on() {  # session, text
+  local deadline=$((SECONDS + 20))
+  while ((SECONDS < deadline)); do
+    screen_of "$1" | grep -qF -- "$2" && return 0
+    screen_of "$1" | grep -qF -- "Erro" && fail_on "$1" "an error instead of '$2'"
+    sleep 0.05
+  done
+  fail_on "$1" "timed out waiting for '$2'"
+}
+gone_on() {
+  local deadline=$((SECONDS + 20))
+  while ((SECONDS < deadline)); do
+    screen_of "$1" | grep -qF -- "$2" || return 0
+    sleep 0.05
+  done
+  fail_on "$1" "timed out waiting for '$2' to go"
+}
+
+for round in 1 2 3; do
+  # Both shells wait on one fifo, so the two programs start together when it opens.
+  go="$work/go.$round"
+  mkfifo "$go"
+  for s in s1 s2; do
+    rm -f "$work/exit.$s"
+    tmuxc new-session -d -s "$s" -x 90 -y 26 "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm-256color bash --norc --noprofile"
+    tmuxc send-keys -t "$s" -l "cd '$work/shop' && PS1='$ ' && clear && read < '$go' && '$estoque'; echo EXIT=\$? > '$work/exit.$s'"
+    tmuxc send-keys -t "$s" Enter
+  done
+  sleep 0.3
+  echo go > "$go" & echo go > "$go"
+  wait
+  for s in s1 s2; do wait_on "$s" "Cadastros"; done
+  for s in s1 s2; do tmuxc send-keys -t "$s" c; wait_on "$s" "Mercadorias"; done
+  for s in s1 s2; do tmuxc send-keys -t "$s" m; wait_on "$s" "Novo /"; done
+  for s in s1 s2; do tmuxc send-keys -t "$s" Escape; gone_on "$s" "Novo /"; done
+  for s in s1 s2; do
+    tmuxc send-keys -t "$s" Escape; gone_on "$s" "Mercadorias"
+    tmuxc send-keys -t "$s" Escape; wait_on "$s" "Deseja realmente sair do programa ?"
+    tmuxc send-keys -t "$s" s
+  done
+  for s in s1 s2; do
+    deadline=$((SECONDS + 15))
+    while [ ! -s "$work/exit.$s" ] && ((SECONDS < deadline)); do sleep 0.05; done
+    [ "$(cat "$work/exit.$s" 2>/dev/null)" = "EXIT=0" ] || fail_on "$s" "round $round: exit code $(cat "$work/exit.$s" 2>/dev/null)"
+    tmuxc kill-session -t "$s"
+  done
+  rm -f "$go"
+done
+echo "end-to-end: two stations started together came up with every table, three times"
