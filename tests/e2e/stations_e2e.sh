@@ -31,18 +31,16 @@ gone_on() {
 }
 
 for round in 1 2 3; do
-  # Both shells wait on one fifo, so the two programs start together when it opens.
+  # Both shells poll for one file, so the two programs start within a hundredth of a second.
   go="$work/go.$round"
-  mkfifo "$go"
   for s in s1 s2; do
     rm -f "$work/exit.$s"
     tmuxc new-session -d -s "$s" -x 90 -y 26 "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm-256color bash --norc --noprofile"
-    tmuxc send-keys -t "$s" -l "cd '$work/shop' && PS1='$ ' && clear && read < '$go' && '$estoque'; echo EXIT=\$? > '$work/exit.$s'"
+    tmuxc send-keys -t "$s" -l "cd '$work/shop' && PS1='$ ' && clear && until [ -e '$go' ]; do sleep 0.01; done && '$estoque'; echo EXIT=\$? > '$work/exit.$s'"
     tmuxc send-keys -t "$s" Enter
   done
   sleep 0.3
-  echo go > "$go" & echo go > "$go"
-  wait
+  touch "$go"
   for s in s1 s2; do wait_on "$s" "Cadastros"; done
   for s in s1 s2; do tmuxc send-keys -t "$s" c; wait_on "$s" "Mercadorias"; done
   for s in s1 s2; do tmuxc send-keys -t "$s" m; wait_on "$s" "Novo /"; done
