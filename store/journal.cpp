@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -20,11 +21,14 @@ namespace store {
 namespace {
 
 constexpr std::string_view kPrefix = "lanc-";
-constexpr std::string_view kDone = ".jnl";
-constexpr std::string_view kWriting = ".tmp";
-constexpr std::string_view kFirstLine = "estoque-lancamento 1";
+constexpr std::string_view kSuffix = ".jnl";
+constexpr std::string_view kFirstWord = "estoque-lancamento";
+constexpr std::string_view kEmpty = "vazio\n";
 constexpr std::string_view kLastLine = "fim";
-// The byte of a journal file locked by the station that wrote it, for as long as it stands.
+// A station's journal keeps this size, so writing it again changes no file metadata and
+// syncing it costs one data write.
+constexpr std::size_t kJournalBytes = 4096;
+// The byte of a journal file locked by the station that writes it, for as long as it lives.
 constexpr off_t kOwnerByte = 0;
 
 std::function<void(const std::string&)>& stepHook() {
@@ -63,10 +67,34 @@ std::string unhex(std::string_view text) {
   return out;
 }
 
-bool writeAll(int fd, const std::string& text) {
+// FNV-1a over the entries: a journal torn by a crash while it was written does not pass.
+std::uint32_t checksum(std::string_view text) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : text) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+// This station's journal file, made once (with its size, synced with its folder) and held
+// with its owner lock until the process ends; a forked process makes its own.
+struct OwnJournal {
+  pid_t pid = 0;
+  int fd = -1;
+  std::string path;
+};
+
+OwnJournal& own() {
+  static OwnJournal j;
+  return j;
+}
+
+void removeOwnAtExit() {
+  if (own().pid == getpid() && own().fd >= 0) ::unlink(own().path.c_str());
+}
+
+bool writeAt(int fd, std::string_view text) {
   std::size_t done = 0;
   while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
@@ -74,8 +102,34 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
-// A journal file that no running station holds: its writer is gone. A journal being written
-// (".tmp") by a process that still runs here is left to it.
+std::string padded(std::string text) {
+  if (text.size() < kJournalBytes) text.resize(kJournalBytes, '\n');
+  return text;
+}
+
+// The station's journal file, open and locked; -1 when it cannot be made.
+int ownJournal() {
+  OwnJournal& j = own();
+  if (j.pid == getpid() && j.fd >= 0) return j.fd;
+  if (j.fd >= 0) ::close(j.fd);  // inherited from the parent station: its lock stays the parent's
+  j = OwnJournal{getpid(), -1, folder() + "/" + std::string(kPrefix) + std::to_string(getpid()) + std::string(kSuffix)};
+  ::unlink(j.path.c_str());  // a file of a gone process that had this number
+  const int fd = ::open(j.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  if (engine::locks::tryLock(fd, kOwnerByte, engine::locks::Kind::Write) != 0 || !writeAt(fd, padded(std::string(kEmpty))) ||
+      ::fsync(fd) != 0) {
+    ::close(fd);
+    ::unlink(j.path.c_str());
+    return -1;
+  }
+  engine::syncFolderOf(j.path);
+  static bool registered = false;
+  if (!registered) registered = std::atexit(removeOwnAtExit) == 0;
+  j.fd = fd;
+  return fd;
+}
+
+// A journal file that no running station holds: its writer is gone.
 struct Unowned {
   std::string path;
   int fd;  // holds the owner byte, so no other station finishes it at the same time
@@ -88,11 +142,7 @@ std::vector<Unowned> unownedJournals() {
   if (!d) return found;
   while (dirent* e = readdir(d)) {
     std::string_view name = e->d_name;
-    if (name.substr(0, kPrefix.size()) != kPrefix || !(endsWith(name, kDone) || endsWith(name, kWriting))) continue;
-    if (endsWith(name, kWriting)) {
-      const long pid = std::atol(e->d_name + kPrefix.size());
-      if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) continue;
-    }
+    if (name.substr(0, kPrefix.size()) != kPrefix || !endsWith(name, kSuffix)) continue;
     const std::string path = dir + "/" + e->d_name;
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);  // a write lock needs a writable file
     if (fd < 0) continue;
@@ -112,14 +162,23 @@ struct Entry {
   std::string field, before, after;
 };
 
-// The entries of a complete journal; none when it is not one (then it is left for a person).
+// The entries of a complete journal; false for an empty or torn one (nothing to finish: the
+// records are written only after their journal is whole on disk).
 bool readJournal(int fd, std::vector<Entry>& out) {
   std::string text;
   char buf[4096];
   for (ssize_t n; (n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(text.size()))) > 0;) text.append(buf, static_cast<std::size_t>(n));
-  std::istringstream in(text);
+  const std::size_t firstEnd = text.find('\n');
+  if (firstEnd == std::string::npos) return false;
+  std::istringstream first(text.substr(0, firstEnd));
+  std::string word;
+  std::size_t length = 0;
+  std::uint32_t sum = 0;
+  if (!(first >> word >> length >> sum) || word != kFirstWord || firstEnd + 1 + length > text.size()) return false;
+  const std::string body = text.substr(firstEnd + 1, length);
+  if (checksum(body) != sum) return false;
+  std::istringstream in(body);
   std::string line;
-  if (!std::getline(in, line) || line != kFirstLine) return false;
   while (std::getline(in, line)) {
     if (line == kLastLine) return true;
     std::istringstream fields(line);
@@ -166,19 +225,15 @@ bool Journal::change(int area, std::string_view field, const core::Value& value)
 void Journal::commit() {
   if (changes_.empty()) return;
   step("start");
-  static int counter = 0;
-  const std::string base = folder() + "/" + std::string(kPrefix) + std::to_string(getpid()) + "-" + std::to_string(++counter);
-  const std::string writing = base + std::string(kWriting), done = base + std::string(kDone);
-  std::ostringstream text;
-  text << kFirstLine << "\n";
-  for (const Change& c : changes_) text << c.area << ' ' << c.recno << ' ' << c.field << ' ' << hex(c.before) << ' ' << hex(c.after) << "\n";
-  text << kLastLine << "\n";
+  std::ostringstream body;
+  for (const Change& c : changes_) body << c.area << ' ' << c.recno << ' ' << c.field << ' ' << hex(c.before) << ' ' << hex(c.after) << "\n";
+  body << kLastLine << "\n";
+  const std::string text = std::string(kFirstWord) + " " + std::to_string(body.str().size()) + " " +
+                           std::to_string(checksum(body.str())) + "\n" + body.str();
   // Without a journal on disk the records are still written: the booking is then only as
   // safe as before, never refused for the journal's sake.
-  const int fd = ::open(writing.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  bool journaled = fd >= 0 && engine::locks::tryLock(fd, kOwnerByte, engine::locks::Kind::Write) == 0 &&
-                   writeAll(fd, text.str()) && ::fsync(fd) == 0 && ::rename(writing.c_str(), done.c_str()) == 0;
-  if (journaled) engine::syncFolderOf(done);
+  const int fd = ownJournal();
+  const bool journaled = fd >= 0 && writeAt(fd, padded(text)) && ::fdatasync(fd) == 0;
   step("journal");
   const int saved = w_.currentArea();
   std::set<int> written;
@@ -190,8 +245,8 @@ void Journal::commit() {
     step("record " + std::to_string(++n));
   }
   w_.select(saved);
-  ::unlink(journaled ? done.c_str() : writing.c_str());
-  if (fd >= 0) ::close(fd);
+  // Synced, so that a machine crash cannot bring the finished journal back over later changes.
+  if (journaled && writeAt(fd, kEmpty)) ::fdatasync(fd);
   changes_.clear();
 }
 
@@ -205,12 +260,9 @@ void finishJournals(engine::Workspace& w) {
   const int saved = w.currentArea();
   for (const Unowned& u : unownedJournals()) {
     std::vector<Entry> entries;
-    if (endsWith(u.path, kWriting)) {
-      ::unlink(u.path.c_str());  // never renamed into place: no record was written after it
-    } else if (readJournal(u.fd, entries)) {
+    if (readJournal(u.fd, entries))
       for (const Entry& e : entries) finishEntry(w, e);
-      ::unlink(u.path.c_str());
-    }
+    ::unlink(u.path.c_str());
     ::close(u.fd);
   }
   w.select(saved);

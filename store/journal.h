@@ -1,10 +1,10 @@
 // All-or-nothing changes across several records (a booking: the line, the client, the goods).
 //
 // Protocol (doc/locks.md): the station holds the lock of every record it changes. It puts the
-// new values into the records in memory, writes an intent journal naming each changed field
-// with its stored bytes before and after, syncs it and renames it into place
-// ("dados/lanc-PID-N.jnl", held with a lock for as long as it stands), then writes and syncs
-// each record, and removes the journal. A station killed in between leaves the journal; the
+// new values into the records in memory, writes its intent journal ("dados/lanc-PID.jnl", made
+// once and locked by the station while it runs) naming each changed field with its stored
+// bytes before and after, syncs it, then writes and syncs each record, and marks the journal
+// empty. A station killed in between leaves the journal; the
 // next start-up of any station, and the next booking of any station, finish it: each field
 // still holding its "before" bytes gets its "after" bytes, one holding the "after" bytes is
 // left, so finishing twice changes nothing.
