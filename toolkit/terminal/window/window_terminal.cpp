@@ -57,8 +57,8 @@ std::unique_ptr<WindowTerminal> WindowTerminal::open(std::string& why) {
     why = "the font cannot be opened: " + fontFile;
     return nullptr;
   }
+  t->show();  // a window mapped before its first picture goes back to where it was created
   SDL_ShowWindow(window);
-  t->centre();  // a window placed before it shows may be put back where it was created
   SDL_StartTextInput();
   return t;
 }
