@@ -141,6 +141,27 @@ TEST_F(WindowPainterTest, AWindowAboveCoversTheDecorationsOfTheOneBelow) {
   for (int dy = -2; dy < kH + 2; ++dy) EXPECT_EQ(at(10, 20, 0, dy), color(3)) << dy;
 }
 
+// The terminal drops a window's decorations when it repaints the window and asks the program
+// to draw them again; the window shows what the repaint lists hold, and only that.
+TEST_F(WindowPainterTest, AfterARepaintOnlyTheRegisteredDecorationsShowAgain) {
+  t.setColor("n/w*");
+  const int form = t.openWindow("Form", Rect{5, 10, 12, 40});
+  t.setRepaintHandler([&](int window) {
+    if (window == form) t.drawFieldBox(form, 7, 12, 5);
+  });
+  t.readKey();  // the opening repaint runs the handler
+  t.drawFieldBox(form, 9, 12, 5);  // drawn directly, not registered
+  paint();
+  EXPECT_EQ(at(7, 12, -2, 5), pixelOf(shade::kShadow));
+  EXPECT_EQ(at(9, 12, -2, 5), pixelOf(shade::kShadow));
+  t.openWindow("Above", Rect{8, 11, 10, 30});
+  t.closeTopWindow();
+  t.readKey();  // the uncovered window is repainted
+  paint();
+  EXPECT_EQ(at(7, 12, -2, 5), pixelOf(shade::kShadow));
+  EXPECT_EQ(at(9, 12, -2, 5), color(15));
+}
+
 TEST_F(WindowPainterTest, BlinkingOnMakesTheBackgroundsHighBitBlinkTheText) {
   t.writeAt(4, 4, "M", 0x9F);  // white on bright blue, or blinking white on blue
   paint();
