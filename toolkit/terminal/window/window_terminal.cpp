@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/cp850.h"
 #include "toolkit/terminal/window/sdl_keys.h"
@@ -29,6 +30,15 @@ std::pair<int, int> defaultCell(int desktopWidth) {
   return {8, 18};
 }
 
+// Without a display SDL falls back to drivers that show nothing; those count only when asked
+// for by name (SDL_VIDEODRIVER), as the tests do.
+bool onADisplay() {
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver != "offscreen" && driver != "dummy") return true;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked && driver == asked;
+}
+
 }  // namespace
 
 std::unique_ptr<WindowTerminal> WindowTerminal::open(std::string& why) {
@@ -43,6 +53,11 @@ std::unique_ptr<WindowTerminal> WindowTerminal::open(std::string& why) {
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     why = SDL_GetError();
+    return nullptr;
+  }
+  if (!onADisplay()) {
+    why = "no display";
+    SDL_Quit();
     return nullptr;
   }
   SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_HIDDEN);
