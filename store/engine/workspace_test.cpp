@@ -333,6 +333,25 @@ TEST_F(WorkspaceTest, AppendAddsBlankLockedRecord) {
   EXPECT_EQ(ws.str("NOME"), "G         ");
 }
 
+// An append with first contents writes the record whole: the moment another station (or a
+// reader after a crash) can count it, it already holds its values, never a blank record.
+TEST_F(WorkspaceTest, AppendWithContentsWritesTheRecordWhole) {
+  openLetters();
+  Workspace other;
+  other.use(path("letras.dbf"), OpenMode::Shared);
+  ws.append([&] {
+    ws.put("NOME", "NOTA");
+    ws.put("QTDE", core::Value::number(42));
+  });
+  EXPECT_EQ(ws.recno(), 7);
+  EXPECT_TRUE(ws.isLocked());
+  other.goBottom();  // before this station writes or releases anything more
+  EXPECT_EQ(other.recno(), 7);
+  EXPECT_EQ(other.str("NOME"), "NOTA      ");
+  EXPECT_EQ(other.num("QTDE"), 42);
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(WorkspaceTest, LockRulesWithinOneStation) {
   openLetters();
   ws.go(3);
