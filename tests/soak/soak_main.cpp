@@ -1,0 +1,226 @@
+// Soak run of a shop of several stations: worker processes make sales, inflows and new goods
+// codes on one shop through the routines the screens use, for a while; some are killed in the
+// middle of their work and replaced. Afterwards every goods item's stock must equal its start
+// plus its booked inflows minus its booked sales, no goods code may be taken twice, and an
+// independent reader (python3-dbfread) must read every table as the engine does.
+//
+// Usage: estoque_soak SECONDS [WORKERS]. Prints what it did; exit code 0 when every check held.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/cp850.h"
+#include "movements/booking.h"
+#include "registers/register_pattern.h"
+#include "store/catalogue.h"
+#include "store/datainit.h"
+#include "store/engine/error_hook.h"
+#include "store/locks.h"
+#include "store/shop_folder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kGoods = 12;
+constexpr double kStartStock = 500000;
+
+std::string goodsName(int i) { return "ITEM " + std::to_string(i); }
+
+void seed() {
+  engine::Workspace w;
+  store::DATAINIT(w);
+  w.select(store::kEstoque);
+  for (int i = 1; i <= kGoods; ++i) {
+    w.append([&] {
+      w.put("CODIGO", core::Value::number(i));
+      w.put("NOME", goodsName(i));
+      w.put("QTDE", core::Value::number(kStartStock));
+    });
+    w.unlock();
+  }
+  w.select(store::kCliente);
+  w.append([&] { w.put("NOME", "CLIENTE"); });
+  w.unlock();
+}
+
+long goodsRecno(engine::Workspace& w, const std::string& name) {
+  w.select(store::kEstoque);
+  w.locate([&] { return engine::equalsNonExact(w.view("NOME"), name); });
+  return w.found() ? w.recno() : 0;
+}
+
+// A line of a note appended whole, locked, booked as the note screen's F1 does.
+void bookLine(engine::Workspace& w, bool sale, std::mt19937& rng) {
+  const std::string name = goodsName(1 + static_cast<int>(rng() % kGoods));
+  const long goods = goodsRecno(w, name);
+  const double qtde = 1 + rng() % 5;
+  const int area = sale ? store::kSaida : store::kEntradas;
+  w.select(area);
+  w.append([&] {
+    w.put("MERCADORIA", name);
+    w.put("QTDE", core::Value::number(qtde));
+    w.put("NUMERO", "00000001");
+    if (sale) {
+      w.put("CLIENTE", "CLIENTE");
+      w.put("PAGA", "N");
+    } else {
+      w.put("PRECOCUST", core::Value::number(1 + rng() % 50));
+    }
+  });
+  store::R_LOCK(w);
+  if (sale)
+    movements::bookSale(w, 1, goods);
+  else
+    movements::bookInflow(w, goods);
+  w.select(area);
+  store::U_LOCK(w);
+}
+
+[[noreturn]] void work(unsigned seedValue, Clock::time_point until) {
+  engine::setErrorHook([](const engine::ErrorInfo& e) -> engine::ErrorAnswer {
+    std::fprintf(stderr, "worker %d: %s %s\n", getpid(), e.description.c_str(), e.fileName.c_str());
+    _exit(90);
+  });
+  std::mt19937 rng(seedValue);
+  engine::Workspace& w = engine::db();
+  store::DATAINIT(w);
+  while (Clock::now() < until) {
+    const unsigned pick = rng() % 10;
+    if (pick < 5) {
+      bookLine(w, true, rng);
+    } else if (pick < 8) {
+      bookLine(w, false, rng);
+    } else {
+      w.select(store::kEstoque);
+      long code = 0;
+      if (registers::appendWithCode(code)) {
+        store::R_LOCK(w);
+        w.put("NOME", "NOVO " + std::to_string(code));
+        store::U_LOCK(w);
+      }
+    }
+  }
+  w.closeAll();
+  _exit(0);
+}
+
+pid_t startWorker(unsigned seedValue, Clock::time_point until) {
+  const pid_t pid = fork();
+  if (pid == 0) work(seedValue, until);
+  return pid;
+}
+
+// Every check over the tables after the run; answers the number of faults found.
+int check() {
+  engine::Workspace w;
+  store::DATAINIT(w);  // finishes what killed workers left
+  std::map<std::string, double> expected;
+  for (int i = 1; i <= kGoods; ++i) expected[goodsName(i)] = kStartStock;
+  long sales = 0, inflows = 0, unbooked = 0;
+  for (int area : {store::kSaida, store::kEntradas}) {
+    w.select(area);
+    for (w.goTop(); !w.eof(); w.skip()) {
+      if (!w.logical("BAIXA")) {
+        ++unbooked;
+        continue;
+      }
+      const std::string name(core::trimRight(w.str("MERCADORIA")));
+      expected[name] += area == store::kSaida ? -w.num("QTDE") : w.num("QTDE");
+      ++(area == store::kSaida ? sales : inflows);
+    }
+  }
+  int faults = 0;
+  std::set<long> codes;
+  w.select(store::kEstoque);
+  for (w.goTop(); !w.eof(); w.skip()) {
+    const long code = static_cast<long>(w.num("CODIGO"));
+    if (!codes.insert(code).second) {
+      std::printf("FAULT: goods code %ld taken twice\n", code);
+      ++faults;
+    }
+    const std::string name(core::trimRight(w.str("NOME")));
+    auto it = expected.find(name);
+    if (it != expected.end() && it->second != w.num("QTDE")) {
+      std::printf("FAULT: %s holds %.0f, its lines say %.0f\n", name.c_str(), w.num("QTDE"), it->second);
+      ++faults;
+    }
+  }
+  std::printf("booked: %ld sale lines, %ld inflow lines (%ld lines left unbooked by killed workers); %zu goods codes\n",
+              sales, inflows, unbooked, codes.size());
+  return faults;
+}
+
+// The independent reader's count of live records of each table, against the engine's.
+int checkWithDbfread() {
+  if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0) {
+    std::printf("python3-dbfread missing: the independent read was skipped\n");
+    return 0;
+  }
+  int faults = 0;
+  engine::Workspace w;
+  for (const store::TableDef& t : store::catalogue()) {
+    w.select(t.area);
+    w.use(store::hostPath(t.path), engine::OpenMode::Shared);
+    long live = 0;
+    for (w.goTop(); !w.eof(); w.skip())
+      if (!w.deleted()) ++live;
+    const std::string command = "/usr/bin/python3 -c \"import dbfread,sys; print(len(dbfread.DBF(sys.argv[1], encoding='cp850', load=True).records))\" " + store::hostPath(t.path);
+    FILE* p = popen(command.c_str(), "r");
+    long seen = -1;
+    if (p && std::fscanf(p, "%ld", &seen) != 1) seen = -1;
+    if (p) pclose(p);
+    if (seen != live) {
+      std::printf("FAULT: dbfread reads %ld live records of %s, the engine %ld\n", seen, t.alias.c_str(), live);
+      ++faults;
+    }
+  }
+  return faults;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "uso: estoque_soak SEGUNDOS [ESTACOES]\n");
+    return 2;
+  }
+  const int seconds = std::atoi(argv[1]);
+  const int workers = argc > 2 ? std::atoi(argv[2]) : 4;
+  store::testing::ShopFolder shop("estoque-soak");
+  seed();
+  const auto until = Clock::now() + std::chrono::seconds(seconds);
+  std::mt19937 rng(20261215);
+  std::vector<pid_t> running;
+  unsigned seeds = 1;
+  for (int i = 0; i < workers; ++i) running.push_back(startWorker(seeds++, until));
+  int killed = 0;
+  // Now and then a worker is killed wherever it is, and another station starts in its place.
+  while (Clock::now() < until) {
+    usleep(200000 + rng() % 800000);
+    if (Clock::now() >= until) break;
+    pid_t& victim = running[rng() % running.size()];
+    kill(victim, SIGKILL);
+    waitpid(victim, nullptr, 0);
+    ++killed;
+    victim = startWorker(seeds++, until);
+  }
+  int failed = 0;
+  for (pid_t pid : running) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+  }
+  std::printf("%d workers for %d s, %d killed in the middle and replaced, %d ended badly\n", workers, seconds, killed, failed);
+  const int faults = check() + checkWithDbfread() + failed;
+  std::printf(faults == 0 ? "soak: every check held\n" : "soak: %d faults\n", faults);
+  return faults == 0 ? 0 : 1;
+}
