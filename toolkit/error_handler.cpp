@@ -94,27 +94,13 @@ void showLines(const std::vector<std::string>& lines, const terminal::Rect& r) {
 
 std::string dosCode(int osCode) { return "(Erro DOS " + std::to_string(osCode) + ")"; }
 
-// Contract: the filter line is written first, ending CR LF; the report lines follow only when
-// it was written whole. Every failure is silent: the program ends with code 1 either way.
-void appendToLog(const std::vector<std::string>& lines) {
-  const int fd = ::open("error.log", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  auto writeAll = [fd](const std::string& s) { return ::write(fd, s.data(), s.size()) == ssize_t(s.size()); };
-  auto& db = engine::db();
-  const std::string filter = db.used() ? db.filterText() : std::string();
-  bool ok = ::lseek(fd, 0, SEEK_END) >= 0 && writeAll("Filtro na base de dados:" + filter + "\r\n");
-  for (std::size_t i = 0; ok && i < lines.size(); ++i) ok = writeAll(lines[i] + "\n");
-  if (ok) writeAll(std::string(30, '\xC4') + "\n");
-  ::close(fd);
-}
-
 [[noreturn]] void leave(const std::string& message) {
   const std::vector<std::string> lines = errorReport(message);
   const EnvRecord env = WIN(5, 18, 15, 70, "Erro !!!"_cp);
   SETCOLOR(kNormalColor);
   showLines(lines, {6, 19, 14, 69});
   RSTENV(env);
-  appendToLog(lines);
+  appendToErrorLog(lines);
   programExit(1);
 }
 
@@ -198,6 +184,22 @@ std::string XPROCFILE(int level) {
   if (level < 0 || level >= int(chain.size())) return std::string(15, ' ');
   const std::string name = core::moduleOf(chain[level].file);
   return name.size() >= 15 ? name : core::padRight(name, 15);
+}
+
+// One write of the whole report to a file opened for appending: stations failing at the same
+// moment never interleave or overwrite each other's reports. Every failure is silent: the
+// program ends with code 1 either way.
+void appendToErrorLog(const std::vector<std::string>& lines) {
+  auto& db = engine::db();
+  std::string report = "Filtro na base de dados:" + (db.used() ? db.filterText() : std::string()) + "\r\n";
+  for (const std::string& line : lines) report += line + "\n";
+  report += std::string(30, '\xC4') + "\n";
+  const int fd = ::open("error.log", O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  if (::write(fd, report.data(), report.size()) < 0) {
+    // nothing more can be done about a log that cannot be written
+  }
+  ::close(fd);
 }
 
 std::vector<std::string> errorReport(const std::string& message) {

@@ -36,6 +36,10 @@ std::string XPROCFILE(int level);
 // routine, innermost first.
 std::vector<std::string> errorReport(const std::string& message);
 
+// Appends the report to "error.log" in the working folder, after the line naming the current
+// area's filter and followed by a rule, in one write.
+void appendToErrorLog(const std::vector<std::string>& lines);
+
 // The message text of an error (without the DOS code).
 std::string errorMessage(const engine::ErrorInfo& error);
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -69,6 +72,44 @@ engine::ErrorInfo openError(bool retry, bool def, int os = 2) {
   e.canRetry = retry;
   e.canDefault = def;
   return e;
+}
+
+// Stations failing at the same moment append whole reports: none is cut by another or
+// written over another.
+TEST_F(ErrorHandlerTest, ReportsOfStationsFailingAtOnceStayWhole) {
+  constexpr int kStations = 4, kReports = 100, kLines = 6;
+  std::vector<pid_t> children;
+  for (int s = 0; s < kStations; ++s) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      for (int r = 0; r < kReports; ++r)
+        appendToErrorLog(std::vector<std::string>(kLines, "estacao " + std::to_string(s) + std::string(200, '.')));
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::istringstream log(logText());
+  std::string line;
+  int reports = 0;
+  std::vector<std::string> current;
+  while (std::getline(log, line)) {
+    if (line == std::string(30, '\xC4')) {
+      ASSERT_EQ(current.size(), static_cast<std::size_t>(kLines + 1)) << "report " << reports;
+      EXPECT_EQ(current[0], "Filtro na base de dados:\r");
+      for (int i = 2; i <= kLines; ++i) EXPECT_EQ(current[i], current[1]) << "report " << reports;
+      current.clear();
+      ++reports;
+      continue;
+    }
+    current.push_back(line);
+  }
+  EXPECT_TRUE(current.empty());
+  EXPECT_EQ(reports, kStations * kReports);
 }
 
 TEST_F(ErrorHandlerTest, DivisionByZeroYieldsZeroWithoutDialog) {
