@@ -1,5 +1,7 @@
 #include "toolkit/terminal/key_decoder.h"
 
+#include <algorithm>
+
 #include "core/cp850.h"
 #include "toolkit/terminal/keys.h"
 
@@ -26,10 +28,13 @@ int controlKey(unsigned char b) {
   }
 }
 
+// Numbers past any key code or screen position are held at this bound, never overflowed.
+constexpr int kParameterBound = 1000000;
+
 std::vector<int> parameters(std::string_view body) {
   std::vector<int> out{0};
   for (char c : body) {
-    if (c >= '0' && c <= '9') out.back() = out.back() * 10 + (c - '0');
+    if (c >= '0' && c <= '9') out.back() = std::min(kParameterBound, out.back() * 10 + (c - '0'));
     else if (c == ';') out.push_back(0);
   }
   return out;

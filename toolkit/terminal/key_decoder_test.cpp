@@ -62,6 +62,8 @@ TEST(KeyDecoderTest, CompleteInputDecodesToKeysAndMouseEvents) {
       {"alt letters", "\x1b" "c\x1bQ\x1bm", keysOf({kAltC, kAltQ, kAltM})},
       {"esc before a digit", "\x1b" "5", keysOf({kEsc, '5'})},
       {"unknown CSI is dropped", "\x1b[99;99yq", keysOf({'q'})},
+      {"a number too long for any key is dropped whole", "\x1b[99999999999999999999~q",
+       keysOf({'q'})},
       {"focus reports are dropped", "\x1b[I\x1b[O", {}},
       {"SGR press, drag, release left", "\x1b[<0;6;3M\x1b[<32;7;3M\x1b[<0;7;3m",
        {mouse(Type::MouseDown, 1, 2, 5), mouse(Type::MouseMove, 0, 2, 6), mouse(Type::MouseUp, 1, 2, 6)}},
