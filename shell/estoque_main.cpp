@@ -41,9 +41,13 @@ std::unique_ptr<terminal::Terminal> openTerminal(int argc, char** argv) {
 int main(int argc, char** argv) {
   static std::unique_ptr<terminal::Terminal> screen = openTerminal(argc, argv);
   terminal::setTerminal(screen.get());
-  // A closed terminal (or window) ends the run as a confirmed exit would: tables closed,
-  // terminal restored.
-  screen->setHangUpHandler([] { toolkit::programExit(0); });
+  // A closed terminal (or window), a hang-up or a termination signal ends the run as a
+  // confirmed exit would: tables closed, terminal restored. After a signal the exit code says
+  // which one, as a shell would report it (129 hang-up, 143 termination).
+  screen->setHangUpHandler([] {
+    const int signal = terminal::term().hangUpSignal();
+    toolkit::programExit(signal == 0 ? 0 : 128 + signal);
+  });
   // LPT1 as ESTOQUE_LPT1 maps it (a CUPS queue, a job folder or a device).
   static const std::unique_ptr<print::Printer> lpt1 = print::printerFromEnvironment();
   print::setPrinter(lpt1.get());

@@ -40,7 +40,10 @@ constexpr char kMouseOn[] = "\033[?1003l\033[?1002h\033[?1006h";  // button even
 constexpr char kMouseOff[] = "\033[?1006l\033[?1002l\033[?1003l\033[?1000l";
 constexpr char kTitlePush[] = "\033[22;0t";
 constexpr char kTitlePop[] = "\033[23;0t";
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGBUS, SIGFPE, SIGILL};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGINT, SIGQUIT, SIGBUS, SIGFPE, SIGILL};
+// Hang-up and termination end the run through the program's normal exit (tables closed), so
+// their handler only notes the signal and wakes the input wait.
+constexpr int kStopSignals[] = {SIGHUP, SIGTERM};
 
 // What the signal handlers need, prepared before they can run (they may only write bytes
 // and reset the line discipline).
@@ -53,6 +56,7 @@ struct TtyState {
   int wake[2] = {-1, -1};
   bool atexitRegistered = false;
   bool utf8 = true;
+  volatile sig_atomic_t stopSignal = 0;  // the first SIGHUP or SIGTERM received
 };
 TtyState gTty;
 
@@ -90,6 +94,15 @@ void onWinch(int) {
   errno = saved;
 }
 
+void onStopSignal(int sig) {
+  const int saved = errno;
+  if (gTty.stopSignal == 0) gTty.stopSignal = sig;
+  if (gTty.wake[1] >= 0) {
+    [[maybe_unused]] ssize_t w = ::write(gTty.wake[1], "s", 1);
+  }
+  errno = saved;
+}
+
 void restoreAtExit() {
   if (gTty.active) gTty.active->restore();
 }
@@ -109,6 +122,8 @@ void installSignals() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &sa, nullptr);
+  sa.sa_handler = onStopSignal;
+  for (int sig : kStopSignals) sigaction(sig, &sa, nullptr);
   sa.sa_handler = onFatalSignal;
   sa.sa_flags = SA_RESETHAND;
   for (int sig : kFatalSignals) sigaction(sig, &sa, nullptr);
@@ -117,6 +132,7 @@ void installSignals() {
 void uninstallSignals() {
   std::signal(SIGWINCH, SIG_DFL);
   for (int sig : kFatalSignals) std::signal(sig, SIG_DFL);
+  for (int sig : kStopSignals) std::signal(sig, SIG_DFL);
 }
 
 // Code page 850 needs a Unicode locale; the terminal is taken to be UTF-8 when the user's
@@ -216,8 +232,10 @@ void CursesTerminal::loadTerminfoKeys() {
 // ---- Input ------------------------------------------------------------------------------
 
 CursesTerminal::Ready CursesTerminal::waitReady(int timeoutMs) {
+  if (gTty.stopSignal != 0) return Ready::HangUp;
   struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gTty.wake[0], POLLIN, 0}};
   const int n = ::poll(fds, gTty.wake[0] >= 0 ? 2 : 1, timeoutMs);
+  if (gTty.stopSignal != 0) return Ready::HangUp;
   if (n <= 0) return Ready::Timeout;  // timeout, or a signal: the caller checks its clock
   if (gTty.wake[0] >= 0 && (fds[1].revents & POLLIN)) {
     char buf[64];
@@ -251,12 +269,13 @@ InputEvent CursesTerminal::nextInput(std::optional<double> timeoutSeconds) {
   const double start = monotonic();
   bool polled = false;  // even a read that does not wait looks at the terminal once
   for (;;) {
+    if (gTty.stopSignal != 0) hungUp_ = true;  // ahead of keys typed before the signal
+    if (hungUp_) return hangUpEvent();
     if (!events_.empty()) {
       InputEvent ev = events_.front();
       events_.pop_front();
       return ev;
     }
-    if (hungUp_) return InputEvent{InputEvent::Type::HangUp};
     const double now = monotonic();
     int waitMs = -1;
     if (timeoutSeconds) {
@@ -285,6 +304,12 @@ InputEvent CursesTerminal::nextInput(std::optional<double> timeoutSeconds) {
       case Ready::Timeout: break;
     }
   }
+}
+
+InputEvent CursesTerminal::hangUpEvent() const {
+  InputEvent ev{InputEvent::Type::HangUp};
+  ev.key = gTty.stopSignal;
+  return ev;
 }
 
 void CursesTerminal::handleResize() {
@@ -408,7 +433,7 @@ void CursesTerminal::showTerminalError(std::string_view message) {
         ev.type == InputEvent::Type::HangUp)
       break;
   }
-  if (hungUp_) events_.push_front(InputEvent{InputEvent::Type::HangUp});
+  if (hungUp_) events_.push_front(hangUpEvent());
   errorMessage_.clear();
   present();
 }

@@ -1,10 +1,12 @@
 // The terminal for people: the window model shown on a real text terminal through ncursesw.
 //
 // Input is read raw from the terminal and decoded by KeyDecoder (ESC alone waits 25 ms for a
-// following byte); waits block in poll() on the terminal and a self-pipe that SIGWINCH writes
-// to, so an idle program uses no CPU. Output is composed by ScreenComposer and drawn by
-// difference. The terminal is given back on every way out: restore(), normal exit, and the
-// fatal signals, which restore and then re-raise.
+// following byte); waits block in poll() on the terminal and a self-pipe that SIGWINCH
+// and SIGHUP/SIGTERM write to, so an idle program uses no CPU. Output is composed by
+// ScreenComposer and drawn by difference. The terminal is given back on every way out:
+// restore(), normal exit, and the fatal signals, which restore and then re-raise. SIGHUP and
+// SIGTERM are not fatal here: the wait reports them as a hang-up, whose handler runs the
+// program's normal exit.
 #pragma once
 
 #include <deque>
@@ -40,6 +42,7 @@ class CursesTerminal : public Terminal {
   enum class Ready { Timeout, Input, Resize, HangUp };
   Ready waitReady(int timeoutMs);
   bool readBytes();  // false on hang-up
+  InputEvent hangUpEvent() const;
   void decodePending(bool final);
   void handleResize();
   void draw();

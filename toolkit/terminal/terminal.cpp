@@ -68,6 +68,7 @@ struct Terminal::Model {
   bool moveReporting = false;
   std::function<void(int)> repaintHandler;
   std::function<void()> hangUpHandler;
+  int hangUpSignal = 0;
   bool repainting = false;
   std::string fontFace;
   int fontHeight = 0, fontWidth = 0;
@@ -404,7 +405,7 @@ bool Terminal::pump(std::optional<double> timeout) {
     case InputEvent::Type::None: return false;
     case InputEvent::Type::Key: m_->keys.push_back(ev.key); break;
     case InputEvent::Type::Resize: repaintAll(); m_->dirty = true; break;
-    case InputEvent::Type::HangUp: hangUp(); break;
+    case InputEvent::Type::HangUp: hangUp(ev.key); break;
     default: m_->mouseQueue.push_back(ev); break;
   }
   return true;
@@ -416,7 +417,8 @@ void Terminal::pumpReady() {
     if (!pump(0.0)) break;
 }
 
-void Terminal::hangUp() {
+void Terminal::hangUp(int signal) {
+  m_->hangUpSignal = signal;
   if (m_->hangUpHandler) {
     m_->hangUpHandler();
     return;
@@ -426,6 +428,7 @@ void Terminal::hangUp() {
 }
 
 void Terminal::setHangUpHandler(std::function<void()> handler) { m_->hangUpHandler = std::move(handler); }
+int Terminal::hangUpSignal() const { return m_->hangUpSignal; }
 
 bool Terminal::applyMouse(const InputEvent& ev) {
   MouseState& m = m_->mouse;

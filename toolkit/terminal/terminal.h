@@ -56,7 +56,7 @@ struct MouseState {
 // One unit of input from a backend.
 struct InputEvent {
   enum class Type { None, Key, MouseDown, MouseUp, MouseMove, Resize, HangUp } type = Type::None;
-  int key = 0;          // Key
+  int key = 0;          // Key; HangUp: the signal that ended the session, 0 when input closed
   int button = 0;       // MouseDown/MouseUp: 1 left, 2 right
   int row = 0, col = 0; // mouse events: whole-screen cell
 };
@@ -168,6 +168,8 @@ class Terminal {
   // What runs when the terminal hangs up (its input is gone). The default restores the
   // terminal and ends the program with exit code 0.
   void setHangUpHandler(std::function<void()> handler);
+  // The signal (SIGHUP, SIGTERM) behind the hang-up being handled; 0 when the input closed.
+  int hangUpSignal() const;
 
  protected:
   // The backend's side. nextInput blocks up to the timeout (nullopt: for ever); it answers
@@ -186,7 +188,7 @@ class Terminal {
   void presentIfDirty(bool waiting);
   bool pump(std::optional<double> timeout);
   void pumpReady();
-  void hangUp();
+  void hangUp(int signal);
   bool applyMouse(const InputEvent& ev);
   bool applyOneMouseChange();
   int takeKey();
