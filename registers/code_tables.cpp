@@ -7,6 +7,7 @@
 #include "core/call_trace.h"
 #include "core/cp850.h"
 #include "toolkit/form.h"
+#include "registers/confirmed_write.h"
 #include "registers/register_pattern.h"
 #include "store/catalogue.h"
 #include "store/engine/workspace.h"
@@ -83,10 +84,12 @@ const CodeTable& groups() {
 }
 
 // The fields are the record's own: the reader writes each one as the user leaves it, under the
-// record lock taken when the form opens and given back when it closes.
+// record lock taken when the form opens and given back when it closes, so no other station's
+// change can come between. A record another station deleted before the lock is not edited.
+// (Every field of these tables is character: a typed value always fits, cut to the width.)
 void editInPlace(int bottom, const std::function<void(toolkit::Form&)>& place) {
+  if (!lockLiveRecord()) return;
   toolkit::EnvRecord env = toolkit::WIN(3, 3, bottom, 60);
-  store::R_LOCK();
   toolkit::SETCURSOR(1);
   toolkit::Form form;
   place(form);

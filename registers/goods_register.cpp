@@ -5,6 +5,7 @@
 #include "core/call_trace.h"
 #include "core/cp850.h"
 #include "toolkit/form.h"
+#include "registers/confirmed_write.h"
 #include "registers/form_fields.h"
 #include "store/catalogue.h"
 #include "store/engine/workspace.h"
@@ -145,6 +146,29 @@ bool GETESTO() {
   return runForm(goodsForm());
 }
 
+namespace {
+
+// The quick movement on the goods record locked and read again: the inflow, then the outflow
+// when the stock covers it. A stock that would not fit QTDE is refused with nothing written.
+void moveStock(const core::Value& entrada, const core::Value& saida) {
+  const double qtde = w().num("QTDE") + entrada.num();
+  const bool covered = qtde >= saida.num();
+  if (!w().fits("QTDE", core::Value::number(qtde)) ||
+      (covered && !w().fits("QTDE", core::Value::number(qtde - saida.num())))) {
+    store::U_LOCK();
+    refuseTooBig("Quantidade");
+    return;
+  }
+  w().put("QTDE", core::Value::number(qtde));
+  if (!covered)
+    toolkit::MSGBOX1(std::string("A quantidade de saida é superior ao estoque"_cp));
+  else
+    w().put("QTDE", core::Value::number(qtde - saida.num()));
+  store::U_LOCK();
+}
+
+}  // namespace
+
 int quickMovement() {
   toolkit::EnvRecord env = toolkit::WIN(5, 5, 10, 30, "Movimentos de mercadorias");
   core::Value entrada = core::Value::number(0);  // XENTRADA
@@ -162,16 +186,7 @@ int quickMovement() {
     toolkit::RSTENV(env);
     return kRefresh;
   }
-  if (toolkit::MSGBOX2("Confirma movimentos ?") == 1 && !w().eof()) {
-    store::R_LOCK();
-    double qtde = w().num("QTDE") + entrada.num();
-    w().put("QTDE", core::Value::number(qtde));
-    if (qtde < saida.num())
-      toolkit::MSGBOX1(std::string("A quantidade de saida é superior ao estoque"_cp));
-    else
-      w().put("QTDE", core::Value::number(qtde - saida.num()));
-    store::U_LOCK();
-  }
+  if (toolkit::MSGBOX2("Confirma movimentos ?") == 1 && !w().eof() && lockLiveRecord()) moveStock(entrada, saida);
   toolkit::RSTENV(env);
   return kContinue;
 }

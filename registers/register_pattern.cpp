@@ -4,6 +4,7 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
+#include "registers/confirmed_write.h"
 #include "toolkit/form.h"
 #include "store/datainit.h"
 #include "store/engine/error_hook.h"
@@ -106,6 +107,43 @@ int firstRefused(const FormDescription& form, toolkit::Form& list, Buffers& buff
   return 0;
 }
 
+// Every field the form writes back on confirmation, in order: NOME and CODIGO, then the rest.
+std::vector<WriteStep> writeSteps(const FormDescription& form) {
+  std::vector<WriteStep> steps{{"NOME", "TNOME", {}}, {"CODIGO", "TCODIGO", {}}};
+  steps.insert(steps.end(), form.writes.begin(), form.writes.end());
+  return steps;
+}
+
+core::Value written(const WriteStep& step, const core::Value& buffer) {
+  return step.convert ? step.convert(buffer) : buffer;
+}
+
+// Number in the field list (from 1) of the entry field of a buffer, and its label; 0 when the
+// buffer has no entry field.
+std::pair<int, std::string> entryOf(const FormDescription& form, const std::string& buffer) {
+  int n = 0;
+  for (const FormField& f : form.fields) {
+    if (f.shownOnly) continue;
+    ++n;
+    if (f.buffer == buffer) return {n, f.label};
+  }
+  return {0, buffer.substr(1)};
+}
+
+// A changed value that would not fit its field is refused before the confirmation, with the
+// field named: answers its number in the field list (the reader goes back to it), 0 when every
+// value fits.
+int firstTooBig(const FormDescription& form, Buffers& shown, Buffers& buffers) {
+  for (const WriteStep& step : writeSteps(form)) {
+    const core::Value& value = buffers[step.buffer];
+    if (!changed(shown[step.buffer], value) || w().fits(step.field, written(step, value))) continue;
+    auto [position, label] = entryOf(form, step.buffer);
+    refuseTooBig(fieldWords(label));
+    return position == 0 ? 1 : position;
+  }
+  return 0;
+}
+
 }  // namespace
 
 RegistersState& registersState() {
@@ -151,6 +189,7 @@ bool runForm(const FormDescription& form) {
   toolkit::EnvRecord env = toolkit::WIN(form.top, form.left, form.bottom, form.right, form.title);
   Buffers buffers;
   for (const auto& [field, buffer] : form.copies) buffers[buffer] = w().get(field);
+  Buffers shown = buffers;  // what the form showed: only fields changed from it are written
   toolkit::SETCURSOR(1);
   toolkit::SETCOLOR(kFormColor);
   toolkit::Form list;
@@ -174,20 +213,20 @@ bool runForm(const FormDescription& form) {
       return false;
     }
     position = firstRefused(form, list, buffers);
+    if (position == 0) position = firstTooBig(form, shown, buffers);
     if (position == 0) break;
   }
   toolkit::SETCURSOR(0);
   // An empty view has no record to write to: the form then stores nothing.
-  if (toolkit::MSGBOX2("Confirma dados ?") != 1 || w().eof()) {
+  if (toolkit::MSGBOX2("Confirma dados ?") != 1 || w().eof() || !lockLiveRecord()) {
     toolkit::RSTENV(env);
     return false;
   }
-  store::R_LOCK();
-  if (w().str("NOME") != buffers["TNOME"].str()) w().put("NOME", buffers["TNOME"]);
-  if (w().num("CODIGO") != buffers["TCODIGO"].num()) w().put("CODIGO", buffers["TCODIGO"]);
-  for (const WriteStep& step : form.writes) {
+  // Under the lock the record is as other stations left it: only what the operator changed
+  // goes over it (a sale booked elsewhere meanwhile keeps its stock).
+  for (const WriteStep& step : writeSteps(form)) {
     const core::Value& value = buffers[step.buffer];
-    w().put(step.field, step.convert ? step.convert(value) : value);
+    if (changed(shown[step.buffer], value)) w().put(step.field, written(step, value));
   }
   toolkit::RSTENV(env);
   store::U_LOCK();

@@ -67,7 +67,10 @@ struct FormDescription {
 };
 
 // The form routine shape on the current record of the current area: true when the user
-// confirmed and the record was written; false on Esc or a declined confirmation.
+// confirmed and the record was written; false on Esc, a declined confirmation, or a record
+// another station deleted meanwhile. Under the record lock only the fields whose buffers the
+// operator changed are written; a changed value that does not fit its field is refused (the
+// field named) and the reader goes back to it.
 bool runForm(const FormDescription& form);
 
 // One item of the F4 print pull-down.
