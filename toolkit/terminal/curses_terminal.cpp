@@ -269,13 +269,13 @@ InputEvent CursesTerminal::nextInput(std::optional<double> timeoutSeconds) {
   const double start = monotonic();
   bool polled = false;  // even a read that does not wait looks at the terminal once
   for (;;) {
-    if (gTty.stopSignal != 0) hungUp_ = true;  // ahead of keys typed before the signal
-    if (hungUp_) return hangUpEvent();
     if (!events_.empty()) {
       InputEvent ev = events_.front();
       events_.pop_front();
       return ev;
     }
+    if (gTty.stopSignal != 0) hungUp_ = true;
+    if (hungUp_) return hangUpEvent();
     const double now = monotonic();
     int waitMs = -1;
     if (timeoutSeconds) {
