@@ -7,6 +7,7 @@
 #include "core/cp850.h"
 #include "movements/cancellation.h"
 #include "movements/inflows.h"
+#include "movements/quotes.h"
 #include "movements/sales.h"
 #include "movements/settling.h"
 #include "registers/clients_register.h"
@@ -145,7 +146,7 @@ Routines standardRoutines() {
   // Routines not part of the program yet: their items stay in the tree and do nothing.
   for (const char* name : {"ORGANIZAR", "CONTDISCO", "CALCU",
                            "NADA", "CDPLAYER", "DEBALCAO", "RECIBO", "INACLIG", "LISTA", "ARECEBER", "BALANCO",
-                           "RELMOV", "ORCAMENTO", "ICAIXA", "MERCGRUPO", "GPRECO", "AUTCAB", "DATABROWSE1",
+                           "RELMOV", "ICAIXA", "MERCGRUPO", "GPRECO", "AUTCAB", "DATABROWSE1",
                            "DATABROWSE2", "DATABROWSE3", "DATABROWSE4", "DATABROWSE5", "SOBRE"}) {
     r[name] = toolkit::NRET;
   }
@@ -159,6 +160,7 @@ Routines standardRoutines() {
   r["SAIDAS"] = movements::SAIDAS;
   r["CANC_CONTA"] = movements::CANC_CONTA;
   r["ABATE_CONTA"] = movements::ABATE_CONTA;
+  r["ORCAMENTO"] = movements::ORCAMENTO;
   r["BACKUP"] = backup;
   r["SAI"] = SAI;
   return r;
