@@ -200,6 +200,33 @@ TEST_F(BookingTest, ABookingKilledAtAnyStepIsFinishedByTheNextStation) {
       w.put("DEVE", " ");
       store::U_LOCK();
     }
+TEST_F(BookingTest, ACancelledLineGivesBackOnlyStockThatFitsAndWasTaken) {
+  struct Case { const char* what; double stock; bool booked; bool cancelled; double stockAfter; };
+  const Case cases[] = {
+      {"booked", 10, true, true, 13},
+      {"never booked", 10, false, true, 10},
+      {"the stock would not fit QTDE", 9999998, true, false, 9999998},
+  };
+  auto& w = engine::db();
+  for (const Case& c : cases) {
+    setStock(c.stock);
+    const long line = add(store::kSaida, {{"MERCADORIA", "CAFE TORRADO"}, {"MERCACOD", num(1)}, {"QTDE", num(3)},
+                                          {"PAGA", "N"}, {"BAIXA", c.booked}});
+    if (!c.cancelled) {
+      term.checkpoint([&] { EXPECT_TRUE(onScreen("Estoque resultante grande demais para o cadastro")); })
+          .key(terminal::kEnter)
+          .checkpoint([&] { EXPECT_TRUE(onScreen("Cancelamento não efetuado")); })
+          .key(terminal::kEnter);
+    }
+    w.select(store::kSaida);
+    w.go(line);
+    store::R_LOCK();
+    EXPECT_EQ(cancelSale(w, cafe), c.cancelled) << c.what;
+    EXPECT_EQ(w.currentArea(), store::kSaida) << c.what;
+    store::U_LOCK();
+    w.go(line);
+    EXPECT_EQ(w.deleted(), c.cancelled) << c.what;
+    EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), c.stockAfter) << c.what;
   }
 }
 

@@ -43,6 +43,7 @@ int cancel(const AccountSession& s) {
   const bool restore = toolkit::MSGBOX2("Deseja restaurar o estoque ?") == 1;
   if (terminal::term().lastKey() == terminal::kEsc) return toolkit::kBrowseContinue;
   toolkit::EnvRecord wait = toolkit::MSGBOX("Cancelando movimentos...");
+  // A line whose stock would not fit its goods stays live and is still in the grid afterwards.
   forEachAccountLine(s, [restore](engine::Workspace& w) { cancelSale(w, restore ? goodsOfLine(w) : 0); });
   toolkit::RSTENV(wait);
   showDone("Contas Canceladas...");
