@@ -2,6 +2,7 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
+#include "movements/quote_print.h"
 #include "movements/quote_tag.h"
 #include "movements/selection_list.h"
 #include "store/catalogue.h"
@@ -156,6 +157,9 @@ int HAHAHA(int mode, int /*column*/) {
   if (mode != toolkit::kBrowseException) return toolkit::kBrowseContinue;
   switch (terminal::term().lastKey()) {
     case terminal::kF3: return deleteQuoteLine();
+    case terminal::kF4:
+      printQuote();
+      return toolkit::kBrowseContinue;
     default: return toolkit::kBrowseClose;  // F5, Esc and every other key
   }
 }

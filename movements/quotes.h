@@ -20,7 +20,8 @@ void ORCAMENTO();
 // to the quote list, search keys narrow the list; any other key closes it.
 int ORCAMENTA(int mode, int column);
 
-// Callback of the quote list: F3 deletes the highlighted line; any other key closes the list.
+// Callback of the quote list: F3 deletes the highlighted line, F4 prints the quote; any other
+// key closes the list.
 int HAHAHA(int mode, int column);
 
 // Callback that closes the grid as soon as it has drawn its rows: the quote list shown once.
