@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # End-to-end run of the client-account screens and the quote screen in the real program, in a
 # tmux pane of 90x26: a client's January lines settled on 16/12/2026, another client's December
-# lines cancelled with their goods given back to stock, and a quote of two goods. The tables are
-# then read back with dbfread, an independent dBASE reader. Usage: accounts_e2e.sh
+# lines cancelled with their goods given back to stock, and a quote of two goods printed into the
+# shop's job folder. The tables are then read back with dbfread, an independent dBASE reader. Usage: accounts_e2e.sh
 # ESTOQUE_BINARY INSTALAR_BINARY. Exits 77 (skipped) without tmux.
 set -uo pipefail
 
 e2e_name=acc
+program_env="ESTOQUE_LPT1=dir:impressos "
 source "$(dirname "$0")/pane.sh"
 start_program
 
@@ -52,6 +53,9 @@ keys BSpace BSpace BSpace BSpace BSpace BSpace BSpace
 text "arroz t" && wait_for "ARROZ TIPO 1 5KG"
 keys F1 && wait_for "Quantidade:" && keys C-y && text "3" && keys Enter && wait_gone "Quantidade:"
 keys F2 && wait_for "Desconto"
+keys F4 && answer "Deseja realmente imprimir orçamento ?" s
+answer "Cancular descontos ?" s
+wait_gone "Imprimindo"
 keys Escape && keys Escape && wait_gone "F1 - Move para lista"
 for _ in 1 2 3; do
   screen | grep -qF "Deseja realmente sair do programa ?" && break
@@ -62,7 +66,7 @@ answer "Deseja realmente sair do programa ?" s
 expect_exit 0
 
 /usr/bin/python3 - "$work/shop/dados" <<'PY' || exit 1
-import datetime, sys
+import datetime, os, sys
 
 def records(path):
     # dbfread: an independent reader of dBASE files (Debian's python3-dbfread); deleted
@@ -92,5 +96,12 @@ if sorted((q["MERCADORIA"].strip(), q["QTDE"]) for q in quote) != [("ARROZ TIPO 
     fail("the quote lines: %r" % quote)
 if len({q["CLIENTE"] for q in quote}) != 1:
     fail("the quote lines carry different tags: %r" % [q["CLIENTE"] for q in quote])
+jobs = [f for f in os.listdir(folder + "/../impressos") if f.endswith("-PRINTDEC.prn")]
+if len(jobs) != 1:
+    fail("printed quotes: %r" % jobs)
+page = open(folder + "/../impressos/" + jobs[0], encoding="cp850").read()
+for text in ("SAL REFINADO 1KG", "0000002      2.49      4.98", "Total geral ....................:    79.68"):
+    if text not in page:
+        fail("the printed quote lacks %r:\n%s" % (text, page))
 print("end-to-end: settled, cancelled and quoted lines read back from saida.dbf, estoque.dbf and orc.dbf")
 PY
