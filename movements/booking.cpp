@@ -37,8 +37,8 @@ void unlockOthers(engine::Workspace& w, const std::vector<Other>& others) {
 
 // Takes the locks of the line's other records. A booking a killed station left half done is
 // finished first (its records may be these), and the line is locked and read again after it.
-// False when the line turns out booked by then.
-bool lockForBooking(engine::Workspace& w, const std::vector<Other>& others) {
+// Comes back to the line's area.
+void lockOthersOfLine(engine::Workspace& w, const std::vector<Other>& others) {
   const int lineArea = w.currentArea();
   const long line = w.recno();
   lockOthers(w, others);
@@ -51,7 +51,14 @@ bool lockForBooking(engine::Workspace& w, const std::vector<Other>& others) {
     lockOthers(w, others);
   }
   w.select(lineArea);
-  if (!w.logical("BAIXA")) return true;
+}
+
+// The locks of a booking; false, with them given back, when the line turns out to have BAIXA
+// other than `booked` by then.
+bool lockForBooking(engine::Workspace& w, const std::vector<Other>& others, bool booked = false) {
+  const int lineArea = w.currentArea();
+  lockOthersOfLine(w, others);
+  if (w.logical("BAIXA") == booked) return true;
   unlockOthers(w, others);
   w.select(lineArea);
   return false;
@@ -84,6 +91,11 @@ bool commit(engine::Workspace& w, store::Journal& journal, const std::vector<Oth
   return true;
 }
 
+// The goods still named and coded as the line names them.
+bool namesGoodsOf(engine::Workspace& w, const std::string& name, double code) {
+  return engine::equalsNonExact(w.view("NOME"), name) && w.num("CODIGO") == code;
+}
+
 }  // namespace
 
 bool bookSale(engine::Workspace& w, long clientRecno, long goodsRecno) {
@@ -107,6 +119,35 @@ bool bookSale(engine::Workspace& w, long clientRecno, long goodsRecno) {
   if (unpaid) journal.change(store::kCliente, "DEVE", "S");
   journal.change(store::kEstoque, "QTDE", newStock);
   return commit(w, journal, others, lineArea);
+}
+
+bool cancelSale(engine::Workspace& w, long goodsRecno) {
+  const int lineArea = w.currentArea();
+  const std::vector<Other> others{{store::kEstoque, goodsRecno}};
+  if (goodsRecno != 0 && lockForBooking(w, others, true)) {
+    const std::string name = w.str("MERCADORIA");
+    const double code = w.num("MERCACOD");
+    const double qtde = w.num("QTDE");
+    w.select(store::kEstoque);
+    const bool sameGoods = namesGoodsOf(w, name, code);
+    const core::Value newStock = core::Value::number(w.num("QTDE") + qtde);
+    w.select(lineArea);
+    if (!sameGoods) {
+      unlockOthers(w, others);
+      w.select(lineArea);
+    } else {
+      if (!goodsTake(w, "QTDE", newStock, lineArea))
+        return refuse(w, others, lineArea, {kStockTooLarge, "Cancelamento não efetuado"_cp});
+      // The stock comes back and the line stops being booked in one step: a station killed
+      // before the deletion below leaves a live unbooked line, whose cancellation gives nothing.
+      store::Journal journal(w);
+      journal.change(lineArea, "BAIXA", false);
+      journal.change(store::kEstoque, "QTDE", newStock);
+      commit(w, journal, others, lineArea);
+    }
+  }
+  store::NET_DEL(w);
+  return true;
 }
 
 bool bookInflow(engine::Workspace& w, long goodsRecno) {

@@ -20,4 +20,11 @@ bool bookSale(engine::Workspace& w, long clientRecno, long goodsRecno);
 // written, when the new stock or the cost does not fit the goods' fields.
 bool bookInflow(engine::Workspace& w, long goodsRecno);
 
+// A sale line cancelled: deleted, and, when goodsRecno is not 0 and the line's stock was taken
+// (BAIXA), its QTDE given back to those goods, provided they still carry the line's name and
+// code once locked and read again; the stock and BAIXA change all or nothing. A line whose
+// stock was never taken gives nothing back. False, with the reason shown and nothing written,
+// when the stock given back would not fit the goods' QTDE.
+bool cancelSale(engine::Workspace& w, long goodsRecno);
+
 }  // namespace movements

@@ -203,5 +203,75 @@ TEST_F(BookingTest, ABookingKilledAtAnyStepIsFinishedByTheNextStation) {
   }
 }
 
+TEST_F(BookingTest, ACancelledLineGivesBackOnlyStockThatFitsAndWasTaken) {
+  struct Case { const char* what; double stock; bool booked; bool cancelled; double stockAfter; };
+  const Case cases[] = {
+      {"booked", 10, true, true, 13},
+      {"never booked", 10, false, true, 10},
+      {"the stock would not fit QTDE", 9999998, true, false, 9999998},
+  };
+  auto& w = engine::db();
+  for (const Case& c : cases) {
+    setStock(c.stock);
+    const long line = add(store::kSaida, {{"MERCADORIA", "CAFE TORRADO"}, {"MERCACOD", num(1)}, {"QTDE", num(3)},
+                                          {"PAGA", "N"}, {"BAIXA", c.booked}});
+    if (!c.cancelled) {
+      term.checkpoint([&] { EXPECT_TRUE(onScreen("Estoque resultante grande demais para o cadastro")); })
+          .key(terminal::kEnter)
+          .checkpoint([&] { EXPECT_TRUE(onScreen("Cancelamento não efetuado")); })
+          .key(terminal::kEnter);
+    }
+    w.select(store::kSaida);
+    w.go(line);
+    store::R_LOCK();
+    EXPECT_EQ(cancelSale(w, cafe), c.cancelled) << c.what;
+    EXPECT_EQ(w.currentArea(), store::kSaida) << c.what;
+    store::U_LOCK();
+    w.go(line);
+    EXPECT_EQ(w.deleted(), c.cancelled) << c.what;
+    EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), c.stockAfter) << c.what;
+  }
+}
+
+// A station killed at any step of a cancellation with restore: once the next booking has finished
+// what it left, the line is booked with the stock still out, or unbooked with the stock back
+// (live: cancelling it again gives nothing more back), never both back and booked.
+TEST_F(BookingTest, ACancellationKilledAtAnyStepLeavesTheLineAndTheStockAgreeing) {
+  struct Case {
+    const char* step;
+    bool restored;
+  };
+  const Case cases[] = {{"start", false}, {"journal", true}, {"record 1", true}, {"record 2", true}};
+  setStock(100);
+  double stock = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    const long line = add(store::kSaida, {{"MERCADORIA", "CAFE TORRADO"}, {"MERCACOD", num(1)}, {"QTDE", num(3)},
+                                          {"PAGA", "N"}, {"BAIXA", true}});
+    Station killed([&] {
+      engine::Workspace station;
+      openStation(station);
+      store::setCommitStepHook([&](const std::string& step) {
+        if (step == c.step) _exit(0);
+      });
+      bookLine(station, store::kSaida, line, [&] { return cancelSale(station, cafe); });
+      return 1;  // never reached: the hook ends the station first
+    });
+    ASSERT_EQ(killed.exitCode(), 0);
+    auto& w = engine::db();
+    const long next = saleLine(1, "S");
+    EXPECT_TRUE(bookLine(w, store::kSaida, next, [&] { return bookSale(w, maria, cafe); }));
+    stock += (c.restored ? 3 : 0) - 1;
+    EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), stock);
+    EXPECT_EQ(field(store::kSaida, line, "BAIXA").logical(), !c.restored);
+    w.select(store::kSaida);
+    w.go(line);
+    EXPECT_FALSE(w.deleted()) << "killed before the deletion";
+    EXPECT_TRUE(bookLine(w, store::kSaida, line, [&] { return cancelSale(w, cafe); }));
+    if (!c.restored) stock += 3;
+    EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), stock) << "cancelled again: given back once in all";
+  }
+}
+
 }  // namespace
 }  // namespace movements

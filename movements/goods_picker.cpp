@@ -19,7 +19,7 @@ const SelectionList& goodsList() {
     SelectionList l;
     l.area = store::kEstoque;
     l.window = {10, 1, 23, 77};
-    l.helpLine = false;
+    l.helpLine.clear();
     l.grid = {11, 2, 22, 76};
     l.columns = {"NOME", "XPRECO", "QTDE"};
     l.headings = {"Nome", core::utf8ToCp850("Preço R$"), "Qtde"};

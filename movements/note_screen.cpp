@@ -80,11 +80,7 @@ void runLines(NoteSession& s) {
   w().select(d.lineArea);
   setNoteFilter(s);
   w().goTop();
-  toolkit::TableBrowseOptions options;
-  options.columns = d.lineColumns;
-  options.headings = d.lineHeadings;
-  options.callback = d.callback;
-  toolkit::tableBrowse(6, 1, 21, 77, options);
+  toolkit::tableBrowse(6, 1, 21, 77, lineGrid(d));
 }
 
 // A line field against a header value of the same type.
@@ -131,6 +127,14 @@ int deleteLine(NoteSession& s) {
 NotesState& notesState() {
   static NotesState state;
   return state;
+}
+
+toolkit::TableBrowseOptions lineGrid(const NoteDescription& d) {
+  toolkit::TableBrowseOptions options;
+  options.columns = d.lineColumns;
+  options.headings = d.lineHeadings;
+  options.callback = d.callback;
+  return options;
 }
 
 void setNoteFilter(const NoteSession& s) {

@@ -93,6 +93,9 @@ NotesState& notesState();
 // resting view and gives back this station's locks on the line table.
 void runNote(const NoteDescription& description);
 
+// The lines grid of the note's description: its columns, headings and callback.
+toolkit::TableBrowseOptions lineGrid(const NoteDescription& description);
+
 // The lines grid's key table, acting on the open note.
 int noteKey(int mode, int column);
 

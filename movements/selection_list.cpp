@@ -46,7 +46,7 @@ ListResult showSelectionList(const SelectionList& list) {
   if (list.color) toolkit::SETCOLOR(*list.color);
   ListResult result;
   result.window = toolkit::WIN(list.window.top, list.window.left, list.window.bottom, list.window.right);
-  if (list.helpLine) toolkit::CENTRA(20, "  <ENTER> - Para selecionar");
+  if (!list.helpLine.empty()) toolkit::CENTRA(20, list.helpLine);
   toolkit::TableBrowseOptions options;
   options.columns = list.columns;
   options.headings = list.headings;

@@ -33,7 +33,7 @@ struct SelectionList {
   int area = 1;
   Rect window;
   std::optional<std::string> color;  // made current before the window opens and the grid runs
-  bool helpLine = true;              // "  <ENTER> - Para selecionar" centred on row 20
+  std::string helpLine = "  <ENTER> - Para selecionar";  // centred on row 20; empty: none
   Rect grid;
   std::vector<std::string> columns;
   std::vector<std::string> headings;  // code page 850

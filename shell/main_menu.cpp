@@ -5,8 +5,11 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
+#include "movements/cancellation.h"
 #include "movements/inflows.h"
+#include "movements/quotes.h"
 #include "movements/sales.h"
+#include "movements/settling.h"
 #include "registers/clients_register.h"
 #include "registers/code_tables.h"
 #include "registers/employees_register.h"
@@ -141,9 +144,9 @@ void runWideSettings() {
 Routines standardRoutines() {
   Routines r;
   // Routines not part of the program yet: their items stay in the tree and do nothing.
-  for (const char* name : {"CANC_CONTA", "ABATE_CONTA", "ORGANIZAR", "CONTDISCO", "CALCU",
+  for (const char* name : {"ORGANIZAR", "CONTDISCO", "CALCU",
                            "NADA", "CDPLAYER", "DEBALCAO", "RECIBO", "INACLIG", "LISTA", "ARECEBER", "BALANCO",
-                           "RELMOV", "ORCAMENTO", "ICAIXA", "MERCGRUPO", "GPRECO", "AUTCAB", "DATABROWSE1",
+                           "RELMOV", "ICAIXA", "MERCGRUPO", "GPRECO", "AUTCAB", "DATABROWSE1",
                            "DATABROWSE2", "DATABROWSE3", "DATABROWSE4", "DATABROWSE5", "SOBRE"}) {
     r[name] = toolkit::NRET;
   }
@@ -155,6 +158,9 @@ Routines standardRoutines() {
   r["GRUPOCAD"] = registers::GRUPOCAD;
   r["ENTRADA"] = movements::ENTRADA;
   r["SAIDAS"] = movements::SAIDAS;
+  r["CANC_CONTA"] = movements::CANC_CONTA;
+  r["ABATE_CONTA"] = movements::ABATE_CONTA;
+  r["ORCAMENTO"] = movements::ORCAMENTO;
   r["BACKUP"] = backup;
   r["SAI"] = SAI;
   return r;

@@ -38,10 +38,11 @@ text() { keys -l "$1"; }
 answer() { wait_for "$1" && keys "$2" && wait_gone "$1"; }
 
 # Makes the sample shop and starts the program in it; its exit code lands in $work/exit.
+# $program_env, when set, is put before the program's command ("ESTOQUE_LPT1=dir:impressos ").
 start_program() {
   "$instalar" "$work/shop" --demo >/dev/null || die "estoque-instalar failed"
   tmuxc new-session -d -s e2e -x 90 -y 26 "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm-256color bash --norc --noprofile"
-  text "cd '$work/shop' && PS1='$ ' && clear && '$estoque'; echo EXIT=\$? > '$work/exit'"
+  text "cd '$work/shop' && PS1='$ ' && clear && ${program_env:-}'$estoque'; echo EXIT=\$? > '$work/exit'"
   keys Enter
 }
 

@@ -1,0 +1,97 @@
+#include "movements/quote_print.h"
+
+#include <string>
+
+#include "core/call_trace.h"
+#include "core/clock.h"
+#include "core/cp850.h"
+#include "reports/print/print_layout.h"
+#include "reports/print/print_output.h"
+#include "reports/print/print_run.h"
+#include "store/catalogue.h"
+#include "store/engine/workspace.h"
+#include "toolkit/message_boxes.h"
+
+using namespace core::literals;
+
+namespace movements {
+
+namespace {
+
+constexpr std::string_view kHeading = "Nome                                               Qtde    Preco     parcial";
+
+engine::Workspace& w() { return engine::db(); }
+
+double lineAmount(bool withDiscounts) {
+  const double amount = w().num("QTDE") * w().num("XPRECO");
+  return withDiscounts ? amount - amount * w().num("DESCONTO") / 100 : amount;
+}
+
+void printLine(int row, double amount) {
+  print::printAt(row, 0, w().str("MERCADORIA") + " " + print::zeroFilled(w().get("QTDE")) + " " +
+                             print::money(w().num("XPRECO")) + " " + print::money(amount));
+}
+
+// The body below the page header. The heading opens every page a line is printed on; after a
+// page break at the last line the totals begin the new page on their own.
+void quoteBody(bool withDiscounts) {
+  const core::Date today = core::clock().today();
+  print::printAt(4, 0, "Lista de orcamento emitida em " + today.display());
+  print::printAt(5, 0, print::dashes(78));
+  print::PagedLines lines(6);
+  double total = 0;
+  bool heading = true;
+  w().select(store::kOrc);
+  const long position = w().recno();
+  for (w().goTop(); !w().eof(); w().skip()) {
+    if (w().num("QTDE") == 0) continue;
+    if (heading) {
+      print::printAt(lines.row(), 0, kHeading);
+      lines.advance();
+    }
+    const double amount = lineAmount(withDiscounts);
+    printLine(lines.row(), amount);
+    print::addRounded(total, amount);
+    heading = lines.next(total);
+  }
+  if (heading && lines.row() == 6) {  // an empty quote still shows its heading
+    print::printAt(lines.row(), 0, kHeading);
+    lines.advance();
+  }
+  w().go(position);  // the quote list stays on its line
+  const int rule = lines.row();
+  print::printAt(rule, 0, print::dashes(79));
+  print::printAt(rule + 1, 0, "Total geral ....................:" + print::money(total));
+  print::printAt(rule + 4, 30, print::placeAndDate(today));
+  print::printAt(rule + 7, 30, print::boxRule(50));
+  print::printAt(rule + 8, 0, print::kFoot);
+}
+
+void printQuoteLines(const char* name, bool withDiscounts) {
+  print::PrintRun run;
+  run.name = name;
+  run.checkPrinter = false;  // asked before the discount question
+  run.waitText = "Imprimindo balanço de mercadorias..."_cp;
+  run.body = [withDiscounts] { quoteBody(withDiscounts); };
+  print::printReport(run);
+}
+
+}  // namespace
+
+void PRINTDEC() {
+  ROUTINE("PRINTDEC");
+  printQuoteLines("PRINTDEC", true);
+}
+
+void PRINTSDEC() {
+  ROUTINE("PRINTSDEC");
+  printQuoteLines("PRINTSDEC", false);
+}
+
+void printQuote() {
+  if (toolkit::MSGBOX2("Deseja realmente imprimir orçamento ?"_cp) != 1 || !print::IMPRESSORA()) return;
+  if (toolkit::MSGBOX2("Cancular descontos ?") == 1) PRINTDEC();
+  else PRINTSDEC();
+}
+
+}  // namespace movements
