@@ -43,7 +43,10 @@ void lockOthersOfLine(engine::Workspace& w, const std::vector<Other>& others) {
   const long line = w.recno();
   lockOthers(w, others);
   if (store::unfinishedJournals()) {
+    // No lock is kept while journals are finished: the station finishing one may need it.
     unlockOthers(w, others);
+    w.select(lineArea);
+    store::U_LOCK(w);
     store::finishJournals(w);
     w.select(lineArea);
     w.go(line);

@@ -42,12 +42,13 @@ class Journal {
   std::vector<Change> changes_;
 };
 
-// Whether a journal of a station that is gone waits to be finished (cheap: one folder read).
+// Whether a journal of a station that is gone waits to be finished, or another station is
+// finishing one (cheap: one folder read). Until it is finished its records must not change.
 bool unfinishedJournals();
 
 // Finishes every journal whose station is gone, each field under its record's lock, with the
-// tables open in their areas. The current area is kept; record locks of this station on the
-// tables involved are given back.
+// tables open in their areas; waits for journals another station is finishing. The caller
+// holds no record lock (a journal's records may be among them). The current area is kept.
 void finishJournals(engine::Workspace& w);
 
 // Test support: run at each step of a commit ("start", "journal", "record 1", "record 2", ...),

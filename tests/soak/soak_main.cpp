@@ -1,5 +1,5 @@
-// Soak run of a shop of several stations: worker processes make sales, inflows and new goods
-// codes on one shop through the routines the screens use, for a while; some are killed in the
+// Soak run of a shop of several stations: worker processes make sales, inflows, cancellations
+// of sales with their goods given back, and new goods codes on one shop through the routines the screens use, for a while; some are killed in the
 // middle of their work and replaced. Afterwards every goods item's stock must equal its start
 // plus its booked inflows minus its booked sales, no goods code may be taken twice, and an
 // independent reader (python3-dbfread) must read every table as the engine does.
@@ -60,7 +60,8 @@ long goodsRecno(engine::Workspace& w, const std::string& name) {
 
 // A line of a note appended whole, locked, booked as the note screen's F1 does.
 void bookLine(engine::Workspace& w, bool sale, std::mt19937& rng) {
-  const std::string name = goodsName(1 + static_cast<int>(rng() % kGoods));
+  const int item = 1 + static_cast<int>(rng() % kGoods);
+  const std::string name = goodsName(item);
   const long goods = goodsRecno(w, name);
   const double qtde = 1 + rng() % 5;
   const int area = sale ? store::kSaida : store::kEntradas;
@@ -70,6 +71,7 @@ void bookLine(engine::Workspace& w, bool sale, std::mt19937& rng) {
     w.put("QTDE", core::Value::number(qtde));
     w.put("NUMERO", "00000001");
     if (sale) {
+      w.put("MERCACOD", core::Value::number(item));
       w.put("CLIENTE", "CLIENTE");
       w.put("PAGA", "N");
     } else {
@@ -85,6 +87,24 @@ void bookLine(engine::Workspace& w, bool sale, std::mt19937& rng) {
   store::U_LOCK(w);
 }
 
+// A sale line picked at random cancelled as the cancellation screen does: locked, read again,
+// and when still live and booked, deleted with its quantity given back to its goods.
+void cancelLine(engine::Workspace& w, std::mt19937& rng) {
+  w.select(store::kSaida);
+  const long count = w.reccount();
+  if (count == 0) return;
+  w.go(1 + static_cast<long>(rng() % static_cast<unsigned long>(count)));
+  if (w.eof()) return;  // a deleted line: hidden by the resting view
+  store::R_LOCK(w);
+  if (!w.deleted() && w.logical("BAIXA")) {
+    const long goods = goodsRecno(w, std::string(core::trimRight(w.str("MERCADORIA"))));
+    w.select(store::kSaida);
+    movements::cancelSale(w, goods);
+  }
+  w.select(store::kSaida);
+  store::U_LOCK(w);
+}
+
 [[noreturn]] void work(unsigned seedValue, Clock::time_point until) {
   engine::setErrorHook([](const engine::ErrorInfo& e) -> engine::ErrorAnswer {
     std::fprintf(stderr, "worker %d: %s %s\n", getpid(), e.description.c_str(), e.fileName.c_str());
@@ -97,8 +117,10 @@ void bookLine(engine::Workspace& w, bool sale, std::mt19937& rng) {
     const unsigned pick = rng() % 10;
     if (pick < 5) {
       bookLine(w, true, rng);
-    } else if (pick < 8) {
+    } else if (pick < 7) {
       bookLine(w, false, rng);
+    } else if (pick < 8) {
+      cancelLine(w, rng);
     } else {
       w.select(store::kEstoque);
       long code = 0;
