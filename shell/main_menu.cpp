@@ -13,6 +13,9 @@
 #include "registers/goods_register.h"
 #include "registers/suppliers_register.h"
 #include "reports/report_catalogue.h"
+#include "shell/about_box.h"
+#include "shell/calculator.h"
+#include "shell/cd_player.h"
 #include "store/datainit.h"
 #include "toolkit/centra.h"
 #include "toolkit/events.h"
@@ -103,6 +106,14 @@ void backup() {
   toolkit::MSGBOX1("Va para o dos e digite backup");
 }
 
+// The calendar item: nothing to show.
+void NADA() { ROUTINE("NADA"); }
+
+// F10 opens the calculator over whatever is waiting for a key.
+void bindCalculator() {
+  toolkit::setKeyHandler(terminal::kF10, [](const std::string&, int, const std::string&) { CALCU(); });
+}
+
 void bindAltC() {
   toolkit::setKeyHandler(terminal::kAltC, [](const std::string&, int, const std::string&) { ALTC(); });
 }
@@ -141,10 +152,9 @@ void runWideSettings() {
 Routines standardRoutines() {
   Routines r;
   // Routines not part of the program yet: their items stay in the tree and do nothing.
-  for (const char* name : {"CANC_CONTA", "ABATE_CONTA", "ORGANIZAR", "CONTDISCO", "CALCU",
-                           "NADA", "CDPLAYER", "DEBALCAO", "RECIBO", "INACLIG", "LISTA", "ARECEBER", "BALANCO",
+  for (const char* name : {"CANC_CONTA", "ABATE_CONTA", "ORGANIZAR", "CONTDISCO", "DEBALCAO", "RECIBO", "INACLIG", "LISTA", "ARECEBER", "BALANCO",
                            "RELMOV", "ORCAMENTO", "ICAIXA", "MERCGRUPO", "GPRECO", "AUTCAB", "DATABROWSE1",
-                           "DATABROWSE2", "DATABROWSE3", "DATABROWSE4", "DATABROWSE5", "SOBRE"}) {
+                           "DATABROWSE2", "DATABROWSE3", "DATABROWSE4", "DATABROWSE5"}) {
     r[name] = toolkit::NRET;
   }
   r["CADFUNC"] = registers::CADFUNC;
@@ -156,6 +166,10 @@ Routines standardRoutines() {
   r["ENTRADA"] = movements::ENTRADA;
   r["SAIDAS"] = movements::SAIDAS;
   r["BACKUP"] = backup;
+  r["CALCU"] = CALCU;
+  r["NADA"] = NADA;
+  r["CDPLAYER"] = CDPLAYER;
+  r["SOBRE"] = SOBRE;
   r["SAI"] = SAI;
   return r;
 }
@@ -215,7 +229,7 @@ void startUp() {
   store::DATAINIT(engine::db(), open);
   // The start-up expiry check (CARREGA) runs here once it is part of the program.
   toolkit::KTQOUT({"Configurando abiente..."});
-  // F10 opens the calculator (CALCU) once it is part of the program; until then it stays free.
+  bindCalculator();
   bindAltC();
   runWideSettings();
   toolkit::KTQOUT({"Sucesso..."});
