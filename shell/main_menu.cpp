@@ -16,7 +16,9 @@
 #include "shell/about_box.h"
 #include "shell/calculator.h"
 #include "shell/cd_player.h"
+#include "store/accounting_disk.h"
 #include "store/datainit.h"
+#include "store/goods_reorganization.h"
 #include "toolkit/centra.h"
 #include "toolkit/events.h"
 #include "toolkit/form_reader.h"
@@ -152,7 +154,7 @@ void runWideSettings() {
 Routines standardRoutines() {
   Routines r;
   // Routines not part of the program yet: their items stay in the tree and do nothing.
-  for (const char* name : {"CANC_CONTA", "ABATE_CONTA", "ORGANIZAR", "CONTDISCO", "DEBALCAO", "RECIBO", "INACLIG", "LISTA", "ARECEBER", "BALANCO",
+  for (const char* name : {"CANC_CONTA", "ABATE_CONTA", "DEBALCAO", "RECIBO", "INACLIG", "LISTA", "ARECEBER", "BALANCO",
                            "RELMOV", "ORCAMENTO", "ICAIXA", "MERCGRUPO", "GPRECO", "AUTCAB", "DATABROWSE1",
                            "DATABROWSE2", "DATABROWSE3", "DATABROWSE4", "DATABROWSE5"}) {
     r[name] = toolkit::NRET;
@@ -166,6 +168,8 @@ Routines standardRoutines() {
   r["ENTRADA"] = movements::ENTRADA;
   r["SAIDAS"] = movements::SAIDAS;
   r["BACKUP"] = backup;
+  r["ORGANIZAR"] = store::ORGANIZAR;
+  r["CONTDISCO"] = store::CONTDISCO;
   r["CALCU"] = CALCU;
   r["NADA"] = NADA;
   r["CDPLAYER"] = CDPLAYER;
