@@ -17,6 +17,8 @@
 #include "shell/calculator.h"
 #include "shell/cd_player.h"
 #include "store/accounting_disk.h"
+#include "store/catalogue.h"
+#include "store/data_browse.h"
 #include "store/datainit.h"
 #include "store/goods_reorganization.h"
 #include "toolkit/centra.h"
@@ -155,8 +157,7 @@ Routines standardRoutines() {
   Routines r;
   // Routines not part of the program yet: their items stay in the tree and do nothing.
   for (const char* name : {"CANC_CONTA", "ABATE_CONTA", "DEBALCAO", "RECIBO", "INACLIG", "LISTA", "ARECEBER", "BALANCO",
-                           "RELMOV", "ORCAMENTO", "ICAIXA", "MERCGRUPO", "GPRECO", "AUTCAB", "DATABROWSE1",
-                           "DATABROWSE2", "DATABROWSE3", "DATABROWSE4", "DATABROWSE5"}) {
+                           "RELMOV", "ORCAMENTO", "ICAIXA", "MERCGRUPO", "GPRECO", "AUTCAB"}) {
     r[name] = toolkit::NRET;
   }
   r["CADFUNC"] = registers::CADFUNC;
@@ -169,6 +170,8 @@ Routines standardRoutines() {
   r["SAIDAS"] = movements::SAIDAS;
   r["BACKUP"] = backup;
   r["ORGANIZAR"] = store::ORGANIZAR;
+  for (int area = store::kEstoque; area <= store::kSaida; ++area)
+    r["DATABROWSE" + std::to_string(area)] = [area] { store::DATABROWSE(area); };
   r["CONTDISCO"] = store::CONTDISCO;
   r["CALCU"] = CALCU;
   r["NADA"] = NADA;
