@@ -122,8 +122,17 @@ class RawGrid {
         return DOGET();
       default: break;
     }
-    if (isCharacterKey(key)) terminal::term().stuffKeyboard({kEnter, key});  // the cell opens with it typed
+    if (isCharacterKey(key)) openCellWith(key);
     return 0;
+  }
+
+  // The cell opens for editing with the key typed. Keys typed after it stay behind it (stuffing
+  // the keyboard alone would drop them), so fast typing or a paste reaches the cell whole.
+  static void openCellWith(int key) {
+    auto& t = terminal::term();
+    std::vector<int> keys = {kEnter, key};
+    while (t.keyPending()) keys.push_back(t.readKey());
+    t.stuffKeyboard(keys);
   }
 
   int leaveAppend() {
