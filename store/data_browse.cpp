@@ -5,6 +5,7 @@
 #include "core/call_trace.h"
 #include "core/cp850.h"
 #include "store/engine/dbf_format.h"
+#include "store/engine/error_hook.h"
 #include "store/engine/workspace.h"
 #include "store/locks.h"
 #include "toolkit/browse_grid.h"
@@ -173,7 +174,7 @@ class RawGrid {
     R_LOCK(d);
     const bool changed = toolkit::KTREADFORM({&cell}) && terminal::term().lastKey() != kEsc;
     if (changed) {
-      if (appendMode_ && d.eof()) d.append();
+      if (appendMode_ && d.eof()) appendRecord();
       if (!d.eof()) d.fieldPut(column, value);
     }
     grid_.refreshCurrent();
@@ -187,6 +188,16 @@ class RawGrid {
     else toolkit::removeKeyHandler(kIns);
     U_LOCK(d);
     return next;
+  }
+
+  // A blank record for the append row; another station appending for long blocks it, and the
+  // user is told rather than left with a value that went nowhere.
+  static void appendRecord() {
+    auto& d = engine::db();
+    d.append();
+    if (!engine::networkError()) return;
+    toolkit::MSGBOX1(std::vector<std::string>{std::string("Outro terminal está incluindo registros nesta tabela."_cp),
+                                              std::string("O registro não foi incluído; tente de novo."_cp)});
   }
 
   // The grid movement that follows the key that ended a cell edit.
@@ -284,6 +295,8 @@ void BINSTOGGLE() {
 
 bool QORBROWSE(int top, int left, int bottom, int right) {
   ROUTINE("QORBROWSE");
+  if (bottom < 0) bottom = toolkit::H() - 1;
+  if (right < 0) right = toolkit::W() - 1;
   if (!engine::db().used()) return false;
   const std::string under = toolkit::KTSAVESCREEN(top, left, bottom, right);
   const int shape = toolkit::SETCURSOR();

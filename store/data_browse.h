@@ -18,7 +18,8 @@ void DATABROWSE(int area);
 // The grid over the current area in the window (top, left)-(bottom, right): status line on row
 // top + 2, the grid on rows top + 3 to bottom - 2 and columns left + 2 to right - 4. Answers
 // false at once when the area holds no table; otherwise true when the user leaves with Esc.
-bool QORBROWSE(int top, int left, int bottom, int right);
+// Without a rectangle: row 1, column 0 to the screen's last row and column.
+bool QORBROWSE(int top = 1, int left = 0, int bottom = -1, int right = -1);
 
 // The cell editor's exit check: whether the field can hold the value in its width and
 // decimals; when it cannot, says so in a message box and answers false. (The editor's buffer

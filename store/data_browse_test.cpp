@@ -173,6 +173,26 @@ TEST_F(DataBrowseTest, DownPastTheLastRecordOpensTheAppendRowAndUpLeavesIt) {
   EXPECT_EQ(engine::db().reccount(), 1) << "nothing typed, nothing appended";
 }
 
+TEST_F(DataBrowseTest, AppendModeGoesOnRecordAfterRecordAndInsTogglesInsertMode) {
+  openShop({"ARROZ"});
+  bool insertOn = false;
+  int shapeInAppend = 0;
+  term.key(kDown).key(kRight);  // the append row, NOME
+  term.key(kIns).checkpoint([&] {
+    insertOn = toolkit::formReader().settings.insert;
+    shapeInAppend = term.cursorShape();
+  });
+  type("CAFE");
+  term.key(kEnter).key(kDown).key(kLeft);  // a second append row, back to NOME
+  type("SAL");
+  term.key(kEnter).key(kEsc);
+  DATABROWSE(kEstoque);
+  EXPECT_TRUE(insertOn);
+  EXPECT_EQ(shapeInAppend, 2);
+  EXPECT_EQ(testing::fileContents(kEstoque), (std::vector<std::string>{"ARROZ", "CAFE", "SAL"}));
+  EXPECT_TRUE(anotherStationLocks(3)) << "the appended record's lock was given back";
+}
+
 TEST_F(DataBrowseTest, ANumberFillingItsFieldIsStoredWithoutAnEngineError) {
   openShop({"ARROZ"});
   for (int i = 0; i < 7; ++i) term.key(kRight);  // PROMOCAO, three positions
