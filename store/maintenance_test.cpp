@@ -95,6 +95,20 @@ TEST_F(MaintenanceTest, ReorganizingSortsByNameIgnoringCaseAndDropsDeletedRecord
   EXPECT_TRUE(other.used());
 }
 
+TEST_F(MaintenanceTest, TheNewGoodsFileKeepsTheOldOnesModeAndSymbolicLink) {
+  addRecords(kEstoque, {"caju", "Abacate"});
+  fs::rename(kGoodsFile, "dados/mercadorias.dbf");
+  fs::create_symlink("mercadorias.dbf", kGoodsFile);
+  fs::permissions("dados/mercadorias.dbf", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                               fs::perms::group_write);
+  openShop();
+  EXPECT_EQ(reorganizeGoods().kind, ReorganizeResult::Done);
+  EXPECT_TRUE(fs::is_symlink(kGoodsFile));
+  EXPECT_EQ(fs::status("dados/mercadorias.dbf").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write);
+  EXPECT_EQ(testing::fileContents(kEstoque), (std::vector<std::string>{"Abacate", "caju"}));
+}
+
 struct Fault {
   const char* name;
   FileStep step;

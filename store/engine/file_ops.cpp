@@ -50,6 +50,10 @@ Status copyOnce(const std::string& from, const std::string& to) {
     ::close(in);
     return Status::failure(kGenCreate, err, "create", "Create error");
   }
+  if (int like = ::open(to.c_str(), O_RDONLY | O_CLOEXEC); like >= 0) {  // a file replaced keeps its access
+    takeOwnershipOf(out, like);
+    ::close(like);
+  }
   Status status = writeCopy(in, out, to);
   ::close(in);
   if (::close(out) != 0 && status.ok()) status = Status::failure(kGenWrite, errno, "close", "Write error");
@@ -110,7 +114,14 @@ void copyFile(const std::string& source, const std::string& target) {
 
 Status replaceFile(const std::string& source, const std::string& target) {
   const std::string from = hostPath(source);
-  const std::string to = hostPath(target);
+  const std::string to = replacedFile(hostPath(target));  // a symbolic link stays a link
+  if (int like = ::open(to.c_str(), O_RDONLY | O_CLOEXEC); like >= 0) {
+    if (int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+      takeOwnershipOf(fd, like);
+      ::close(fd);
+    }
+    ::close(like);
+  }
   if (int err = fileFault(FileStep::Rename, to)) return Status::failure(kGenCreate, err, "rename", "Create error");
   if (::rename(from.c_str(), to.c_str()) == 0) {
     syncFolderOf(to);

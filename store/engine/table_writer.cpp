@@ -51,8 +51,6 @@ TableWriter::~TableWriter() {
   if (!scratchPath_.empty()) ::unlink(scratchPath_.c_str());
 }
 
-namespace {
-
 // The file a replacement must take the place of: the target of a symbolic link, so the link
 // stays a link; the path itself when it names no file yet.
 std::string replacedFile(const std::string& path) {
@@ -71,8 +69,6 @@ void takeOwnershipOf(int fd, int likeFd) {
   }
   fchmod(fd, st.st_mode & 07777);
 }
-
-}  // namespace
 
 Status TableWriter::begin(const std::string& finalPath, const std::vector<FieldSpec>& fields, int likeFd) {
   finalPath_ = likeFd >= 0 ? replacedFile(finalPath) : finalPath;
