@@ -27,6 +27,13 @@ void reopenShared(engine::Workspace& w) {
 
 ReorganizeResult failed(int osCode) { return {ReorganizeResult::Failed, osCode}; }
 
+ReorganizeResult failedAs(const engine::ErrorCapture& capture) {
+  if (!capture.failed()) return failed(0);
+  const engine::ErrorInfo& e = capture.first();
+  const bool reading = e.genCode == engine::kGenOpen || e.genCode == engine::kGenRead || e.genCode == engine::kGenCorruption;
+  return {ReorganizeResult::Failed, e.osCode, reading};
+}
+
 // With the table open exclusively: the live records sorted into the scratch table, then moved
 // over the table's file. Failures come back as values; the old file is untouched by them.
 ReorganizeResult writeSortedCopy(engine::Workspace& w, const engine::ErrorCapture& capture) {
@@ -35,7 +42,7 @@ ReorganizeResult writeSortedCopy(engine::Workspace& w, const engine::ErrorCaptur
   w.sortTo(kScratch, {{"NOME", true}});
   if (capture.failed() || !engine::fileExists(kScratch)) {
     engine::eraseFile(kScratch);
-    return failed(capture.failed() ? capture.first().osCode : 0);
+    return failedAs(capture);
   }
   if (engine::Status s = engine::replaceFile(kScratch, tableDef(kEstoque).path); !s.ok()) {
     engine::eraseFile(kScratch);
@@ -55,7 +62,7 @@ ReorganizeResult reorganizeGoods(engine::Workspace& w) {
     w.use(tableDef(kEstoque).path, engine::OpenMode::Exclusive);
     if (w.used()) result = writeSortedCopy(w, capture);
     else if (engine::networkError()) result = {ReorganizeResult::InUse};
-    else result = failed(capture.failed() ? capture.first().osCode : 0);
+    else result = failedAs(capture);
   }
   reopenShared(w);  // on success this opens the new file: the old one is closed unnamed
   return result;
@@ -67,6 +74,8 @@ std::vector<std::string> reorganizeMessage(const ReorganizeResult& result) {
     return {core::utf8ToCp850("O arquivo de mercadorias está aberto em outro terminal."), untouched,
             core::utf8ToCp850("Feche o programa nos outros terminais e tente de novo.")};
   std::string cause;
+  if (result.reading) return {core::utf8ToCp850("Não foi possível organizar o arquivo de mercadorias."),
+                              core::utf8ToCp850("Houve um erro ao ler o arquivo."), untouched};
   switch (result.osCode) {
     case ENOSPC:
     case EDQUOT: cause = core::utf8ToCp850("O disco está cheio."); break;

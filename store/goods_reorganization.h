@@ -16,7 +16,8 @@ namespace store {
 // How the rewrite ended.
 struct ReorganizeResult {
   enum Kind { Done, InUse, Failed } kind = Done;
-  int osCode = 0;  // for Failed: the operating system's error, 0 when none
+  int osCode = 0;     // for Failed: the operating system's error, 0 when none
+  bool reading = false;  // for Failed: the goods file itself could not be read
 };
 
 // The data part: needs area 1 open; leaves it open shared under the resting filter and

@@ -146,6 +146,8 @@ TEST_F(MaintenanceTest, AFaultAtAnyStepLeavesTheOldTableWholeAndSaysSo) {
   }
   EXPECT_TRUE(errors.empty()) << "failures are told by the routine, not by the error handler";
   EXPECT_EQ(testing::fileContents(kEstoque), kUnsorted);
+  const std::vector<std::string> unreadable = reorganizeMessage({ReorganizeResult::Failed, EIO, true});
+  EXPECT_EQ(core::cp850ToUtf8(unreadable[1]), "Houve um erro ao ler o arquivo.");
 }
 
 TEST_F(MaintenanceTest, AnotherStationHoldingTheGoodsOpenIsToldAndNothingWaits) {
