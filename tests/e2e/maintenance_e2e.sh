@@ -45,11 +45,17 @@ keys Escape && wait_gone "Novo /"
 keys Escape && wait_gone "Mercadorias"
 
 # Re-organisation: the goods in name order.
+goods="$work/shop/dados/estoque.dbf"
+old_file=$(stat -c %i "$goods")
 keys u && wait_for "Disco cont"
 keys o && answer "Desligue todos os terminais" Enter
 answer "Confirma organiza" s
-wait_for "Desligando banco de dados..."            # 0.3 s; a key pressed now would end it
-wait_gone "Desligando banco de dados..." && wait_gone "Organizando arquivo..."
+# A key pressed during the 0.3 s "Desligando banco de dados..." would end that wait: send the
+# next one only once the new goods file has taken the old one's place.
+deadline=$((SECONDS + 15))
+while [ "$(stat -c %i "$goods")" = "$old_file" ] && ((SECONDS < deadline)); do sleep 0.05; done
+[ "$(stat -c %i "$goods")" != "$old_file" ] || die "the goods file was not replaced"
+wait_gone "Organizando arquivo..."
 
 # The raw data grid over the goods, opened and left (the utilities pull-down is still open).
 keys Right && wait_for "Unidades de medidas"
