@@ -16,7 +16,14 @@
 #include "registers/goods_register.h"
 #include "registers/suppliers_register.h"
 #include "reports/report_catalogue.h"
+#include "shell/about_box.h"
+#include "shell/calculator.h"
+#include "shell/cd_player.h"
+#include "store/accounting_disk.h"
+#include "store/catalogue.h"
+#include "store/data_browse.h"
 #include "store/datainit.h"
+#include "store/goods_reorganization.h"
 #include "toolkit/centra.h"
 #include "toolkit/events.h"
 #include "toolkit/form_reader.h"
@@ -106,6 +113,14 @@ void backup() {
   toolkit::MSGBOX1("Va para o dos e digite backup");
 }
 
+// The calendar item: nothing to show.
+void NADA() { ROUTINE("NADA"); }
+
+// F10 opens the calculator over whatever is waiting for a key.
+void bindCalculator() {
+  toolkit::setKeyHandler(terminal::kF10, [](const std::string&, int, const std::string&) { CALCU(); });
+}
+
 void bindAltC() {
   toolkit::setKeyHandler(terminal::kAltC, [](const std::string&, int, const std::string&) { ALTC(); });
 }
@@ -144,10 +159,8 @@ void runWideSettings() {
 Routines standardRoutines() {
   Routines r;
   // Routines not part of the program yet: their items stay in the tree and do nothing.
-  for (const char* name : {"ORGANIZAR", "CONTDISCO", "CALCU",
-                           "NADA", "CDPLAYER", "DEBALCAO", "RECIBO", "INACLIG", "LISTA", "ARECEBER", "BALANCO",
-                           "RELMOV", "ICAIXA", "MERCGRUPO", "GPRECO", "AUTCAB", "DATABROWSE1",
-                           "DATABROWSE2", "DATABROWSE3", "DATABROWSE4", "DATABROWSE5", "SOBRE"}) {
+  for (const char* name : {"DEBALCAO", "RECIBO", "INACLIG", "LISTA", "ARECEBER", "BALANCO",
+                           "RELMOV", "ICAIXA", "MERCGRUPO", "GPRECO", "AUTCAB"}) {
     r[name] = toolkit::NRET;
   }
   r["CADFUNC"] = registers::CADFUNC;
@@ -162,6 +175,14 @@ Routines standardRoutines() {
   r["ABATE_CONTA"] = movements::ABATE_CONTA;
   r["ORCAMENTO"] = movements::ORCAMENTO;
   r["BACKUP"] = backup;
+  r["ORGANIZAR"] = store::ORGANIZAR;
+  for (int area = store::kEstoque; area <= store::kSaida; ++area)
+    r["DATABROWSE" + std::to_string(area)] = [area] { store::DATABROWSE(area); };
+  r["CONTDISCO"] = store::CONTDISCO;
+  r["CALCU"] = CALCU;
+  r["NADA"] = NADA;
+  r["CDPLAYER"] = CDPLAYER;
+  r["SOBRE"] = SOBRE;
   r["SAI"] = SAI;
   return r;
 }
@@ -221,7 +242,7 @@ void startUp() {
   store::DATAINIT(engine::db(), open);
   // The start-up expiry check (CARREGA) runs here once it is part of the program.
   toolkit::KTQOUT({"Configurando abiente..."});
-  // F10 opens the calculator (CALCU) once it is part of the program; until then it stays free.
+  bindCalculator();
   bindAltC();
   runWideSettings();
   toolkit::KTQOUT({"Sucesso..."});

@@ -92,7 +92,7 @@ TEST_F(ShopTest, LoadingScreenShowsTitleAndMessagesInOrder) {
   }
   EXPECT_TRUE(engine::db().used());
   EXPECT_NE(toolkit::getKeyHandler(terminal::kAltC), nullptr);
-  EXPECT_EQ(toolkit::getKeyHandler(terminal::kF10), nullptr);
+  EXPECT_NE(toolkit::getKeyHandler(terminal::kF10), nullptr);
 }
 
 TEST_F(ShopTest, DesktopLinesAndLeavingWithEsc) {

@@ -36,6 +36,16 @@ ErrorAnswer raiseError(const ErrorInfo& info) {
   return answer;
 }
 
+ErrorCapture::ErrorCapture() : previous_(state().hook) {
+  state().hook = [this](const ErrorInfo& info) {
+    if (!failed_) first_ = info;
+    failed_ = true;
+    return ErrorAnswer::Default;
+  };
+}
+
+ErrorCapture::~ErrorCapture() { state().hook = std::move(previous_); }
+
 bool networkError() { return state().networkError; }
 void setNetworkError(bool value) { state().networkError = value; }
 

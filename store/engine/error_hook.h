@@ -54,6 +54,26 @@ void setErrorHook(ErrorHook hook);
 // (Retry without canRetry, Default without canDefault) ends the program with exit code 1.
 ErrorAnswer raiseError(const ErrorInfo& info);
 
+// Inside its scope the failures the engine raises are recorded rather than handed to the hook,
+// and answered with the operation's default result: a routine that must report a failure in
+// its own words (and keep what it was replacing) runs the operation under one and then asks
+// failed(). Scopes nest; the hook in force before is put back at the end.
+class ErrorCapture {
+ public:
+  ErrorCapture();
+  ~ErrorCapture();
+  ErrorCapture(const ErrorCapture&) = delete;
+  ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+  bool failed() const { return failed_; }
+  const ErrorInfo& first() const { return first_; }  // the first failure recorded
+
+ private:
+  ErrorHook previous_;
+  bool failed_ = false;
+  ErrorInfo first_;
+};
+
 // The station-wide network-error flag: set when the last open met a sharing conflict or the
 // last append was blocked by another station; cleared at the start of every open and append.
 bool networkError();

@@ -10,6 +10,7 @@
 
 #include "store/engine/dbf_format.h"
 #include "store/engine/engine_errors.h"
+#include "store/engine/file_faults.h"
 #include "store/engine/host_path.h"
 #include "store/engine/table_writer.h"
 #include "store/engine/workspace.h"
@@ -17,32 +18,54 @@
 namespace engine {
 namespace {
 
+Status writeCopy(int in, int out, const std::string& to) {
+  if (int err = fileFault(FileStep::Write, to)) return Status::failure(kGenWrite, err, "write", "Write error");
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    ssize_t r = ::read(in, buffer.data(), buffer.size());
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return Status::failure(kGenRead, errno, "read", "Read error");
+    if (r == 0) break;
+    for (ssize_t done = 0; done < r;) {
+      ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(r - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return Status::failure(kGenWrite, w < 0 ? errno : ENOSPC, "write", "Write error");
+      done += w;
+    }
+  }
+  if (int err = fileFault(FileStep::Sync, to)) return Status::failure(kGenWrite, err, "fsync", "Write error");
+  if (fsync(out) != 0) return Status::failure(kGenWrite, errno, "fsync", "Write error");
+  return Status::success();
+}
+
+// The copy goes to a scratch file beside the target, is synced, and is then renamed over the
+// target: whoever reads the target sees the old file or the whole copy, never part of one.
 Status copyOnce(const std::string& from, const std::string& to) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return Status::failure(kGenOpen, errno, "open", "Open error");
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const std::string scratch = to + ".~" + std::to_string(getpid());
+  int out = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (out < 0) {
     int err = errno;
     ::close(in);
     return Status::failure(kGenCreate, err, "create", "Create error");
   }
-  std::vector<char> buffer(1 << 20);
-  Status status;
-  while (status.ok()) {
-    ssize_t r = ::read(in, buffer.data(), buffer.size());
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) status = Status::failure(kGenRead, errno, "read", "Read error");
-    if (r <= 0) break;
-    for (ssize_t done = 0; done < r && status.ok();) {
-      ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(r - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) status = Status::failure(kGenWrite, w < 0 ? errno : ENOSPC, "write", "Write error");
-      else done += w;
-    }
+  if (int like = ::open(to.c_str(), O_RDONLY | O_CLOEXEC); like >= 0) {  // a file replaced keeps its access
+    takeOwnershipOf(out, like);
+    ::close(like);
   }
-  if (status.ok() && fsync(out) != 0) status = Status::failure(kGenWrite, errno, "fsync", "Write error");
+  Status status = writeCopy(in, out, to);
   ::close(in);
   if (::close(out) != 0 && status.ok()) status = Status::failure(kGenWrite, errno, "close", "Write error");
+  if (status.ok()) {
+    if (int err = fileFault(FileStep::Rename, to)) status = Status::failure(kGenCreate, err, "rename", "Create error");
+    else if (::rename(scratch.c_str(), to.c_str()) != 0) status = Status::failure(kGenCreate, errno, "rename", "Create error");
+  }
+  if (!status.ok()) {
+    ::unlink(scratch.c_str());
+    return status;
+  }
+  syncFolderOf(to);
   return status;
 }
 
@@ -87,6 +110,27 @@ void copyFile(const std::string& source, const std::string& target) {
   const std::string to = hostPath(target);
   while (retryAfter(copyBytes(from, to), from)) {
   }
+}
+
+Status replaceFile(const std::string& source, const std::string& target) {
+  const std::string from = hostPath(source);
+  const std::string to = replacedFile(hostPath(target));  // a symbolic link stays a link
+  if (int like = ::open(to.c_str(), O_RDONLY | O_CLOEXEC); like >= 0) {
+    if (int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+      takeOwnershipOf(fd, like);
+      ::close(fd);
+    }
+    ::close(like);
+  }
+  if (int err = fileFault(FileStep::Rename, to)) return Status::failure(kGenCreate, err, "rename", "Create error");
+  if (::rename(from.c_str(), to.c_str()) == 0) {
+    syncFolderOf(to);
+    return Status::success();
+  }
+  if (errno != EXDEV) return Status::failure(kGenCreate, errno, "rename", "Create error");
+  Status status = copyOnce(from, to);
+  if (status.ok()) ::unlink(from.c_str());
+  return status;
 }
 
 void eraseFile(const std::string& path) { ::unlink(hostPath(path).c_str()); }

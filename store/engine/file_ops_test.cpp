@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "store/engine/engine_fixture.h"
+#include "store/engine/file_faults.h"
 
 namespace engine::testing {
 namespace {
@@ -55,6 +56,31 @@ TEST_F(FileOpsTest, CopyFailureGoesToTheHook) {
   EXPECT_EQ(errors[0].osCode, ENOENT);
   EXPECT_TRUE(errors[0].canRetry);
   EXPECT_FALSE(fileExists(path("copia.dbf")));
+}
+
+std::string contents(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A copy or a replacement failing at any step leaves the target as it was and no scratch file.
+TEST_F(FileOpsTest, AFailedCopyOrReplacementKeepsTheOldTarget) {
+  for (FileStep failing : {FileStep::Write, FileStep::Sync, FileStep::Rename}) {
+    SCOPED_TRACE(static_cast<int>(failing));
+    touch("novo", "new bytes");
+    touch("alvo", "old bytes");
+    setFileFault([failing](FileStep step, const std::string&) { return step == failing ? ENOSPC : 0; });
+    copyFile(path("novo"), path("alvo"));
+    const Status replaced = replaceFile(path("novo"), path("alvo"));
+    setFileFault({});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].osCode, ENOSPC);
+    errors.clear();
+    EXPECT_EQ(replaced.ok(), failing != FileStep::Rename) << "a rename has no write or sync of its own";
+    EXPECT_EQ(contents(path("alvo")), replaced.ok() ? "new bytes" : "old bytes");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("")), std::filesystem::directory_iterator()),
+              replaced.ok() ? 1 : 2);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "store/engine/byte_locks.h"
 #include "store/engine/dbf_format.h"
 #include "store/engine/host_path.h"
+#include "store/engine/file_faults.h"
 
 namespace engine {
 namespace {
@@ -50,8 +51,6 @@ TableWriter::~TableWriter() {
   if (!scratchPath_.empty()) ::unlink(scratchPath_.c_str());
 }
 
-namespace {
-
 // The file a replacement must take the place of: the target of a symbolic link, so the link
 // stays a link; the path itself when it names no file yet.
 std::string replacedFile(const std::string& path) {
@@ -70,8 +69,6 @@ void takeOwnershipOf(int fd, int likeFd) {
   }
   fchmod(fd, st.st_mode & 07777);
 }
-
-}  // namespace
 
 Status TableWriter::begin(const std::string& finalPath, const std::vector<FieldSpec>& fields, int likeFd) {
   finalPath_ = likeFd >= 0 ? replacedFile(finalPath) : finalPath;
@@ -129,6 +126,7 @@ Status TableWriter::add(const char* record) {
 
 Status TableWriter::flushBuffer() {
   const off_t at = static_cast<off_t>(buildHeader(fields_, 0, {}).size() + written_);
+  if (int err = fileFault(FileStep::Write, finalPath_)) return Status::failure(kGenWrite, err, "write", "Write error");
   Status s = writeAll(fd_, buffer_.data(), buffer_.size(), at);
   written_ += buffer_.size();
   buffer_.clear();
@@ -140,8 +138,10 @@ Status TableWriter::finish(bool replace, bool* existed, int* keepFd) {
   if (Status s = flushBuffer(); !s.ok()) return s;
   std::string header = buildHeader(fields_, count_, core::clock().today());
   if (Status s = writeAll(fd_, header.data(), header.size(), 0); !s.ok()) return s;
+  if (int err = fileFault(FileStep::Sync, finalPath_)) return Status::failure(kGenWrite, err, "fsync", "Write error");
   if (fsync(fd_) != 0) return Status::failure(kGenWrite, errno, "fsync", "Write error");
   if (replace) {
+    if (int err = fileFault(FileStep::Rename, finalPath_)) return Status::failure(kGenCreate, err, "rename", "Create error");
     if (::rename(scratchPath_.c_str(), finalPath_.c_str()) != 0)
       return Status::failure(kGenCreate, errno, "rename", "Create error");
   } else {

@@ -43,6 +43,14 @@ class TableWriter {
 // Scratch files are named "<table file>" + kScratchMark + "PID-n".
 inline constexpr const char* kScratchMark = ".~";
 
+// The file a replacement must take the place of: the target of a symbolic link, so the link
+// stays a link; the path itself when it names no file yet.
+std::string replacedFile(const std::string& path);
+
+// Gives the file open on fd the mode, owner and group of the one open on likeFd (the owner only
+// where this user may set it).
+void takeOwnershipOf(int fd, int likeFd);
+
 // Syncs the folder holding path, so a rename in it survives a crash.
 void syncFolderOf(const std::string& path);
 

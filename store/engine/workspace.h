@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/value.h"
+#include "store/engine/status.h"
 
 namespace engine {
 
@@ -180,7 +181,14 @@ Workspace& db();
 bool createTable(const std::string& path, const std::vector<FieldSpec>& fields);
 
 // File operations. copyFile raises its failure to the error hook; eraseFile ignores failure.
+// A copy is written beside the target, synced and renamed over it, so the target is never
+// left half written; a target replaced keeps its mode, owner and group.
 void copyFile(const std::string& source, const std::string& target);
+// Moves source over target in one step: target is the old file or the new one, never part of
+// either (across file systems the same copy-then-rename as copyFile, then source is erased).
+// The new file takes the old one's mode, owner and group; a symbolic link stays a link.
+// The failure is answered, not raised, so the caller can say what it means.
+Status replaceFile(const std::string& source, const std::string& target);
 void eraseFile(const std::string& path);
 bool fileExists(const std::string& pathOrPattern);  // "*" and "?" wildcards in the last part
 

@@ -1,0 +1,278 @@
+// The goods re-organisation and the accounting disk, on real tables in a shop folder; the
+// screens through the headless terminal.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "store/accounting_disk.h"
+#include "store/catalogue.h"
+#include "store/datainit.h"
+#include "store/engine/file_faults.h"
+#include "store/engine/station_process.h"
+#include "store/goods_reorganization.h"
+#include "store/locks.h"
+#include "store/store_test_fixture.h"
+#include "toolkit/events.h"
+#include "toolkit/terminal/headless_terminal.h"
+#include "toolkit/terminal/keys.h"
+#include "toolkit/windows.h"
+
+namespace store {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::FileStep;
+
+struct ProgramEnded {
+  int code;
+};
+
+std::string fileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+const fs::path kGoodsFile = "dados/estoque.dbf";
+const std::vector<std::string> kUnsorted = {"banana", "*ABACAXI", "Abacate", "caju", "BETERRABA"};
+
+class MaintenanceTest : public testing::ShopFolderTest {
+ protected:
+  void SetUp() override {
+    ShopFolderTest::SetUp();
+    terminal::setTerminal(&term);
+    toolkit::resetKt();
+    toolkit::setProgramExit([](int code) { throw ProgramEnded{code}; });
+    toolkit::DESKTOP("Teste");
+  }
+  void TearDown() override {
+    engine::setFileFault({});
+    engine::db().closeAll();
+    toolkit::setProgramExit(nullptr);
+    terminal::setTerminal(nullptr);
+    ShopFolderTest::TearDown();
+  }
+  void openShop() { DATAINIT(engine::db()); }
+  // The goods of kUnsorted, ABACAXI deleted during the run (start-up compaction has passed).
+  void openShopWithGoods() {
+    addRecords(kEstoque, {"banana", "ABACAXI", "Abacate", "caju", "BETERRABA"});
+    openShop();
+    auto& w = engine::db();
+    w.select(kEstoque);
+    w.locate([&w] { return w.str("NOME").starts_with("ABACAXI"); });
+    ASSERT_TRUE(w.found());
+    NET_DEL(w);
+  }
+  // Every text on screen while the script reaches this point, joined by line feeds.
+  void captureScreen(std::string& into) {
+    term.checkpoint([this, &into] { into = term.screenText(); });
+  }
+
+  terminal::HeadlessTerminal term;
+};
+
+// ---- ORGANIZAR
+
+TEST_F(MaintenanceTest, ReorganizingSortsByNameIgnoringCaseAndDropsDeletedRecords) {
+  openShopWithGoods();
+  auto& w = engine::db();
+  w.select(kCliente);
+  EXPECT_EQ(reorganizeGoods().kind, ReorganizeResult::Done);
+  EXPECT_EQ(testing::fileContents(kEstoque), (std::vector<std::string>{"Abacate", "banana", "BETERRABA", "caju"}));
+  EXPECT_EQ(w.currentArea(), kEstoque);
+  EXPECT_TRUE(w.used());
+  EXPECT_EQ(w.filterText(), kRestingFilterText);
+  EXPECT_EQ(w.recno(), 1);
+  EXPECT_FALSE(fs::exists("backup.dbf"));
+  EXPECT_TRUE(errors.empty());
+  // The area is shared again: another station opens the table beside it.
+  engine::Workspace other;
+  other.use(hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
+  EXPECT_TRUE(other.used());
+}
+
+TEST_F(MaintenanceTest, TheNewGoodsFileKeepsTheOldOnesModeAndSymbolicLink) {
+  addRecords(kEstoque, {"caju", "Abacate"});
+  fs::rename(kGoodsFile, "dados/mercadorias.dbf");
+  fs::create_symlink("mercadorias.dbf", kGoodsFile);
+  fs::permissions("dados/mercadorias.dbf", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                               fs::perms::group_write);
+  openShop();
+  EXPECT_EQ(reorganizeGoods().kind, ReorganizeResult::Done);
+  EXPECT_TRUE(fs::is_symlink(kGoodsFile));
+  EXPECT_EQ(fs::status("dados/mercadorias.dbf").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write);
+  EXPECT_EQ(testing::fileContents(kEstoque), (std::vector<std::string>{"Abacate", "caju"}));
+}
+
+struct Fault {
+  const char* name;
+  FileStep step;
+  const char* file;  // the final file whose step fails; "" for any
+  int error;
+  const char* cause;
+};
+
+TEST_F(MaintenanceTest, AFaultAtAnyStepLeavesTheOldTableWholeAndSaysSo) {
+  const std::vector<Fault> faults = {
+      {"copy not complete, disk full", FileStep::Write, "", ENOSPC, "disco está cheio"},
+      {"before the sync", FileStep::Sync, "", EIO, "erro ao gravar"},
+      {"scratch table not in place", FileStep::Rename, "backup.dbf", EACCES, "permissão"},
+      {"before the rename over the table", FileStep::Rename, "estoque.dbf", EROFS, "permissão"},
+  };
+  openShopWithGoods();
+  const std::string before = fileBytes(kGoodsFile);
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.name);
+    engine::setFileFault([&f](FileStep step, const std::string& path) {
+      return step == f.step && path.ends_with(f.file) ? f.error : 0;
+    });
+    const ReorganizeResult result = reorganizeGoods();
+    engine::setFileFault({});
+    EXPECT_EQ(result.kind, ReorganizeResult::Failed);
+    EXPECT_EQ(result.osCode, f.error);
+    EXPECT_EQ(fileBytes(kGoodsFile), before);
+    EXPECT_FALSE(fs::exists("backup.dbf"));
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2) << "scratch files left";
+    EXPECT_EQ(engine::db().filterText(), kRestingFilterText);
+    const std::vector<std::string> lines = reorganizeMessage(result);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(core::cp850ToUtf8(lines[1]).find(f.cause), std::string::npos) << core::cp850ToUtf8(lines[1]);
+    EXPECT_EQ(core::cp850ToUtf8(lines[2]), "O arquivo de mercadorias não foi alterado.");
+  }
+  EXPECT_TRUE(errors.empty()) << "failures are told by the routine, not by the error handler";
+  EXPECT_EQ(testing::fileContents(kEstoque), kUnsorted);
+  const std::vector<std::string> unreadable = reorganizeMessage({ReorganizeResult::Failed, EIO, true});
+  EXPECT_EQ(core::cp850ToUtf8(unreadable[1]), "Houve um erro ao ler o arquivo.");
+}
+
+TEST_F(MaintenanceTest, AnotherStationHoldingTheGoodsOpenIsToldAndNothingWaits) {
+  openShopWithGoods();
+  const std::string before = fileBytes(kGoodsFile);
+  engine::testing::Signal opened, done;
+  engine::testing::Station station([&] {
+    engine::Workspace mine;
+    mine.use(hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
+    opened.post();
+    done.wait();
+    return mine.used() ? 0 : 1;
+  });
+  opened.wait();
+  std::string screen;
+  term.key(terminal::kEnter).key('s');
+  term.checkpoint([] {});  // reached while "Desligando banco de dados..." waits its 0.3 s
+  captureScreen(screen);
+  term.key(terminal::kEnter);
+  ORGANIZAR();
+  done.post();
+  EXPECT_EQ(station.exitCode(), 0);
+  EXPECT_NE(screen.find("O arquivo de mercadorias está aberto em outro terminal."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("O arquivo de mercadorias não foi alterado."), std::string::npos);
+  EXPECT_EQ(fileBytes(kGoodsFile), before);
+  EXPECT_TRUE(engine::db().used());
+  EXPECT_EQ(term.windowCount(), 1);
+}
+
+TEST_F(MaintenanceTest, OrganizarAnsweredNoChangesNothingAndYesSorts) {
+  openShopWithGoods();
+  const std::string before = fileBytes(kGoodsFile);
+  std::string warning, question;
+  captureScreen(warning);
+  term.key(terminal::kEnter);
+  captureScreen(question);
+  term.key('n');
+  ORGANIZAR();
+  EXPECT_NE(warning.find("Desligue todos os terminais e pressione enter !!!"), std::string::npos);
+  EXPECT_NE(question.find("Confirma organização de dados ?"), std::string::npos);
+  EXPECT_EQ(fileBytes(kGoodsFile), before);
+
+  term.key(terminal::kEnter).key('s');
+  ORGANIZAR();
+  EXPECT_EQ(testing::fileContents(kEstoque), (std::vector<std::string>{"Abacate", "banana", "BETERRABA", "caju"}));
+  EXPECT_EQ(term.windowCount(), 1);
+}
+
+// ---- CONTDISCO
+
+class AccountingDiskTest : public MaintenanceTest {
+ protected:
+  void SetUp() override {
+    MaintenanceTest::SetUp();
+    setenv("ESTOQUE_DRIVE_A", "pendrive", 1);
+  }
+  void TearDown() override {
+    unsetenv("ESTOQUE_DRIVE_A");
+    MaintenanceTest::TearDown();
+  }
+  void answerYesAndOk() { term.key('s').key(terminal::kEnter); }
+};
+
+const std::vector<std::pair<const char*, const char*>> kDiskCopies = {
+    {"dados/estoque.dbf", "estoque.cpy"}, {"dados/cliente.dbf", "cliente.cpy"}, {"dados/saida.dbf", "saida.cpy"},
+    {"dados/entradas.dbf", "entradas.cpy"}, {"dados/fornec.dbf", "fornec.cpy"},
+};
+
+TEST_F(AccountingDiskTest, AnEmptyDiskReceivesTheFiveTablesWhole) {
+  addRecords(kCliente, {"MARIA", "JOSE"});
+  openShopWithGoods();
+  fs::create_directory("pendrive");
+  answerYesAndOk();
+  CONTDISCO();
+  for (const auto& [table, copy] : kDiskCopies) EXPECT_EQ(fileBytes(fs::path("pendrive") / copy), fileBytes(table)) << copy;
+  EXPECT_EQ(std::distance(fs::directory_iterator("pendrive"), fs::directory_iterator()), 5);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(term.windowCount(), 1);
+}
+
+TEST_F(AccountingDiskTest, ADiskHoldingAFileIsRefusedAndNothingIsCopied) {
+  openShop();
+  fs::create_directory("pendrive");
+  std::ofstream("pendrive/notas.txt") << "x";
+  std::string refusal;
+  answerYesAndOk();
+  captureScreen(refusal);
+  term.key(terminal::kEnter);
+  CONTDISCO();
+  EXPECT_NE(refusal.find("O disco da unidade A: não está fomatado"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator("pendrive"), fs::directory_iterator()), 1);
+}
+
+TEST_F(AccountingDiskTest, AMissingFolderFailsTheCopyThroughTheErrorHandler) {
+  openShop();
+  answerYesAndOk();
+  CONTDISCO();
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0].genCode, engine::kGenCopy);
+  EXPECT_NE(errors[0].fileName.find("estoque.dbf"), std::string::npos);
+  EXPECT_FALSE(fs::exists("pendrive"));
+}
+
+TEST_F(AccountingDiskTest, AnsweringNoAsksNothingMore) {
+  openShop();
+  fs::create_directory("pendrive");
+  term.key('n');
+  CONTDISCO();
+  EXPECT_EQ(term.scriptLeft(), 0u);
+  EXPECT_TRUE(fs::is_empty("pendrive"));
+}
+
+TEST_F(AccountingDiskTest, ACopyFailingHalfwayLeavesNoPartOfATable) {
+  openShop();
+  fs::create_directory("pendrive");
+  engine::setFileFault([](FileStep step, const std::string& path) {
+    return step == FileStep::Sync && path.ends_with("saida.cpy") ? ENOSPC : 0;
+  });
+  answerYesAndOk();
+  CONTDISCO();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].osCode, ENOSPC);
+  EXPECT_FALSE(fs::exists("pendrive/saida.cpy"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("pendrive"), fs::directory_iterator()), 4) << "no scratch left";
+}
+
+}  // namespace
+}  // namespace store
