@@ -16,7 +16,9 @@
 #include "registers/goods_register.h"
 #include "registers/suppliers_register.h"
 #include "reports/report_catalogue.h"
+#include "shell/print_header.h"
 #include "store/datainit.h"
+#include "store/expiry/expiry_check.h"
 #include "toolkit/centra.h"
 #include "toolkit/events.h"
 #include "toolkit/form_reader.h"
@@ -219,7 +221,7 @@ void startUp() {
     terminal::term().flush();
   };
   store::DATAINIT(engine::db(), open);
-  // The start-up expiry check (CARREGA) runs here once it is part of the program.
+  store::CARREGA();
   toolkit::KTQOUT({"Configurando abiente..."});
   // F10 opens the calculator (CALCU) once it is part of the program; until then it stays free.
   bindAltC();
