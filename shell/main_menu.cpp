@@ -148,7 +148,7 @@ Routines standardRoutines() {
   // Routines not part of the program yet: their items stay in the tree and do nothing.
   for (const char* name : {"ORGANIZAR", "CONTDISCO", "CALCU",
                            "NADA", "CDPLAYER", "DEBALCAO", "RECIBO", "INACLIG", "LISTA", "ARECEBER", "BALANCO",
-                           "RELMOV", "ICAIXA", "MERCGRUPO", "GPRECO", "AUTCAB", "DATABROWSE1",
+                           "RELMOV", "ICAIXA", "MERCGRUPO", "GPRECO", "DATABROWSE1",
                            "DATABROWSE2", "DATABROWSE3", "DATABROWSE4", "DATABROWSE5", "SOBRE"}) {
     r[name] = toolkit::NRET;
   }
@@ -163,6 +163,7 @@ Routines standardRoutines() {
   r["CANC_CONTA"] = movements::CANC_CONTA;
   r["ABATE_CONTA"] = movements::ABATE_CONTA;
   r["ORCAMENTO"] = movements::ORCAMENTO;
+  r["AUTCAB"] = AUTCAB;
   r["BACKUP"] = backup;
   r["SAI"] = SAI;
   return r;
