@@ -6,6 +6,7 @@
 #include "core/call_trace.h"
 #include "core/cp850.h"
 #include "movements/cancellation.h"
+#include "movements/counter_documents.h"
 #include "movements/inflows.h"
 #include "movements/quotes.h"
 #include "movements/sales.h"
@@ -147,7 +148,7 @@ Routines standardRoutines() {
   Routines r;
   // Routines not part of the program yet: their items stay in the tree and do nothing.
   for (const char* name : {"ORGANIZAR", "CONTDISCO", "CALCU",
-                           "NADA", "CDPLAYER", "DEBALCAO", "RECIBO", "INACLIG", "LISTA", "ARECEBER", "BALANCO",
+                           "NADA", "CDPLAYER", "INACLIG", "LISTA", "ARECEBER", "BALANCO",
                            "RELMOV", "ICAIXA", "MERCGRUPO", "GPRECO", "DATABROWSE1",
                            "DATABROWSE2", "DATABROWSE3", "DATABROWSE4", "DATABROWSE5", "SOBRE"}) {
     r[name] = toolkit::NRET;
@@ -163,6 +164,8 @@ Routines standardRoutines() {
   r["CANC_CONTA"] = movements::CANC_CONTA;
   r["ABATE_CONTA"] = movements::ABATE_CONTA;
   r["ORCAMENTO"] = movements::ORCAMENTO;
+  r["DEBALCAO"] = movements::DEBALCAO;
+  r["RECIBO"] = movements::RECIBO;
   r["AUTCAB"] = AUTCAB;
   r["BACKUP"] = backup;
   r["SAI"] = SAI;
