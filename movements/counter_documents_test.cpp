@@ -3,10 +3,13 @@
 // lock by two stations at once, and never drawn for a print given up at the printer check.
 #include "movements/counter_documents.h"
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "movements/invoice_number.h"
 #include "movements/note_test_fixture.h"
@@ -14,6 +17,7 @@
 #include "reports/print/print_output.h"
 #include "reports/print/print_test_fixture.h"
 #include "reports/print/printer.h"
+#include "reports/print/private_cupsd.h"
 #include "store/catalogue.h"
 #include "store/engine/host_path.h"
 #include "store/engine/station_process.h"
@@ -222,6 +226,45 @@ TEST_F(CounterDocumentsTest, EscAnywhereBeforeF1PrintsNothing) {
   DEBALCAO();
   EXPECT_TRUE(jobs().empty());
   EXPECT_EQ(notas(), 0);
+}
+
+// The same invoice through a private CUPS scheduler: the raw queue's device receives the golden
+// page under the routine's name.
+class CupsInvoiceTest : public CounterDocumentsTest {
+ protected:
+  void SetUp() override {
+    if (!print::testing::PrivateCupsd::available()) GTEST_SKIP() << "cupsd is not installed";
+    CounterDocumentsTest::SetUp();
+    cupsd_.emplace();
+    ASSERT_TRUE(cupsd_->running()) << "the private cupsd did not start; see " << cupsd_->errorLog();
+    ::setenv("CUPS_SERVER", cupsd_->server().c_str(), 1);
+    cupsSetServer(cupsd_->server().c_str());
+  }
+  void TearDown() override {
+    if (!cupsd_) return;
+    CounterDocumentsTest::TearDown();
+    cupsSetServer(nullptr);
+    ::unsetenv("CUPS_SERVER");
+    cupsd_.reset();
+  }
+  std::optional<print::testing::PrivateCupsd> cupsd_;
+};
+
+TEST_F(CupsInvoiceTest, TheQueueReceivesTheInvoiceUnchanged) {
+  printer_ = print::printerFor("cups:balcao");
+  print::setPrinter(printer_.get());
+  smallShop();
+  openInvoice();
+  printInvoice();
+  term.key(kEsc);
+  DEBALCAO();
+  const std::string golden = readFile(std::filesystem::path(std::getenv("ESTOQUE_SOURCE_DIR")) / "movements/golden/debalcao.prn");
+  const std::filesystem::path device = cupsd_->output("balcao");
+  for (int i = 0; i < 300; ++i) {
+    if (std::filesystem::exists(device) && std::filesystem::file_size(device) >= golden.size()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the scheduler works on its own
+  }
+  expectGolden(readFile(device), "movements", "debalcao.prn");
 }
 
 }  // namespace
