@@ -8,6 +8,8 @@
 #include "reports/print/print_test_fixture.h"
 #include "reports/print/printer.h"
 #include "store/catalogue.h"
+#include "store/engine/station_process.h"
+#include "store/locks.h"
 #include "toolkit/form_reader.h"
 #include "toolkit/screen.h"
 #include "toolkit/terminal/keys.h"
@@ -168,6 +170,31 @@ TEST_F(ExpiryCheckTest, PromotionOverwritesNearExpiryGoodsOnlyAndNotForZeroOrEsc
     EXPECT_EQ(promocao(plain), 0) << c.name;
   }
   EXPECT_TRUE(jobs().empty());
+}
+
+TEST_F(ExpiryCheckTest, PromotionWaitsForAnotherStationsLockAndKeepsItsChange) {
+  smallShop();
+  engine::testing::Signal locked;
+  engine::testing::Station other([&] {
+    engine::Workspace station;  // its own open of the goods: its lock conflicts with ours
+    station.select(kEstoque);
+    station.use(hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
+    station.go(sixDays);
+    R_LOCK(station);
+    locked.post();
+    usleep(300 * 1000);
+    station.put("QTDE", num(99));
+    U_LOCK(station);
+    return 0;
+  });
+  locked.wait();
+  term.keys("n").keys("s").keys("15").key(kEnter);
+  CARREGA();
+  EXPECT_EQ(other.exitCode(), 0);
+  EXPECT_EQ(promocao(sixDays), 15);
+  auto& w = engine::db();
+  w.go(sixDays);
+  EXPECT_EQ(w.num("QTDE"), 99) << "the other station's change survives the promotion";
 }
 
 }  // namespace
