@@ -75,7 +75,7 @@ bool readHeader(NoteSession& s) {
 
 void runLines(NoteSession& s) {
   const NoteDescription& d = *s.description;
-  toolkit::DWNMSG(kLinesHelp);
+  toolkit::DWNMSG(d.linesHelp.empty() ? kLinesHelp : std::string_view(d.linesHelp));
   s.unpaidOnly = d.askUnpaidOnly && toolkit::MSGBOX2("Deseja mostrar somente contas não pagas ?"_cp) == 1;
   w().select(d.lineArea);
   setNoteFilter(s);

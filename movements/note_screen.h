@@ -47,7 +47,8 @@ struct NoteDescription {
   // F2: what a new line holds besides the key.
   std::function<void(engine::Workspace&, const NoteSession&)> fillNewLine;
 
-  // The lines grid.
+  // The lines grid and its help on the bottom message line (empty: the note keys' help).
+  std::string linesHelp;
   std::vector<std::string> lineColumns;
   std::vector<std::string> lineHeadings;  // code page 850
   toolkit::BrowseCallback callback;       // G3SEL or GSEL2

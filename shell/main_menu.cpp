@@ -6,6 +6,7 @@
 #include "core/call_trace.h"
 #include "core/cp850.h"
 #include "movements/cancellation.h"
+#include "movements/counter_documents.h"
 #include "movements/inflows.h"
 #include "movements/quotes.h"
 #include "movements/sales.h"
@@ -19,10 +20,12 @@
 #include "shell/about_box.h"
 #include "shell/calculator.h"
 #include "shell/cd_player.h"
+#include "shell/print_header.h"
 #include "store/accounting_disk.h"
 #include "store/catalogue.h"
 #include "store/data_browse.h"
 #include "store/datainit.h"
+#include "store/expiry/expiry_check.h"
 #include "store/goods_reorganization.h"
 #include "toolkit/centra.h"
 #include "toolkit/events.h"
@@ -159,8 +162,7 @@ void runWideSettings() {
 Routines standardRoutines() {
   Routines r;
   // Routines not part of the program yet: their items stay in the tree and do nothing.
-  for (const char* name : {"DEBALCAO", "RECIBO", "INACLIG", "LISTA", "ARECEBER", "BALANCO",
-                           "RELMOV", "ICAIXA", "MERCGRUPO", "GPRECO", "AUTCAB"}) {
+  for (const char* name : {"INACLIG", "LISTA", "ARECEBER", "BALANCO", "RELMOV", "ICAIXA", "MERCGRUPO", "GPRECO"}) {
     r[name] = toolkit::NRET;
   }
   r["CADFUNC"] = registers::CADFUNC;
@@ -174,6 +176,9 @@ Routines standardRoutines() {
   r["CANC_CONTA"] = movements::CANC_CONTA;
   r["ABATE_CONTA"] = movements::ABATE_CONTA;
   r["ORCAMENTO"] = movements::ORCAMENTO;
+  r["DEBALCAO"] = movements::DEBALCAO;
+  r["RECIBO"] = movements::RECIBO;
+  r["AUTCAB"] = AUTCAB;
   r["BACKUP"] = backup;
   r["ORGANIZAR"] = store::ORGANIZAR;
   for (int area = store::kEstoque; area <= store::kSaida; ++area)
@@ -240,7 +245,7 @@ void startUp() {
     terminal::term().flush();
   };
   store::DATAINIT(engine::db(), open);
-  // The start-up expiry check (CARREGA) runs here once it is part of the program.
+  store::CARREGA();
   toolkit::KTQOUT({"Configurando abiente..."});
   bindCalculator();
   bindAltC();

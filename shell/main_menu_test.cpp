@@ -84,7 +84,8 @@ TEST_F(ShopTest, LoadingScreenShowsTitleAndMessagesInOrder) {
   EXPECT_EQ(t_.attrAt(0, 0), yellowOnRed);
   EXPECT_EQ(t_.attrAt(0, 77), yellowOnRed);
   EXPECT_EQ(t_.attrAt(0, 11), yellowOnRed);
-  const std::vector<std::string> messages = {"Carregando bancos de dados...", "Configurando abiente...", "Sucesso...",
+  const std::vector<std::string> messages = {"Carregando bancos de dados...", "Verifcando mercadorias vencendo hoje...",
+                                             "Nenhuma mercadoria vencendo hoje", "Configurando abiente...", "Sucesso...",
                                              "Preparando para carregar o sistema..."};
   for (std::size_t i = 0; i < messages.size(); ++i) {
     EXPECT_EQ(std::string(core::trimRight(t_.row(int(i) + 1))), messages[i]);

@@ -1,0 +1,115 @@
+#include "store/expiry/expiry_check.h"
+
+#include <cctype>
+#include <string>
+
+#include "core/call_trace.h"
+#include "core/clock.h"
+#include "core/cp850.h"
+#include "reports/print/print_layout.h"
+#include "reports/print/print_output.h"
+#include "store/catalogue.h"
+#include "store/locks.h"
+#include "toolkit/events.h"
+#include "toolkit/form.h"
+#include "toolkit/screen.h"
+#include "toolkit/terminal/terminal.h"
+
+using namespace core::literals;
+
+namespace store {
+
+namespace {
+
+engine::Workspace& w() { return engine::db(); }
+
+// The loading screen has no event loop yet: each line is shown as it is written.
+void say(std::string_view line) {
+  toolkit::KTQOUT({core::Value(std::string(line))});
+  terminal::term().flush();
+}
+
+bool anyNearExpiry(const core::Date& today) {
+  for (w().goTop(); !w().eof(); w().skip())
+    if (nearExpiry(w(), today)) return true;
+  return false;
+}
+
+// A question on two lines and one key; true for "S" or "s".
+bool askYes(std::string_view question) {
+  say(question);
+  say("(S/N) ?");
+  return std::toupper(toolkit::NINKEY(0)) == 'S';
+}
+
+std::string listLine(const core::Date& today) {
+  const core::Date expiry = w().date("VENCIMENTO");
+  std::string name = w().str("NOME");
+  name.resize(50, ' ');
+  return std::string(expiry < today ? ">" : " ") + name + "  " + expiry.display() + " " + print::natural(w().get("QTDE"));
+}
+
+void printList(const core::Date& today) {
+  say("Imprimindo...");
+  print::setDevice(print::Device::Printer, "CARREGA");
+  print::printAt(1, 0, "Relatorio de mercadorias vencendo esta semana");
+  print::printAt(2, 0, "- Mercadoria                                        -Vencimento - Qtde");
+  int linha = 3;
+  for (w().goTop(); !w().eof(); w().skip())
+    if (nearExpiry(w(), today)) print::printAt(linha++, 0, listLine(today));
+  print::EJECT();
+  const print::PrintStatus status = print::setDevice(print::Device::Screen);
+  // The list is sent without a ready check; a job the printer refused is at least told.
+  if (!status.ok) say(std::string("Falha na impressão: "_cp) + status.detail);
+}
+
+// The percentage typed after "Porcentagem de desconto:"; 0 after Esc.
+int readPercentage() {
+  say("Porcentagem de desconto:");
+  core::Value percent = core::Value::number(0, 2);
+  toolkit::Form form;
+  form.get(toolkit::ROW(), 25, toolkit::Binding::ofValue(percent, "NPORC"), "99");
+  form.read();
+  terminal::term().flush();
+  return toolkit::Form::escaped() ? 0 : static_cast<int>(percent.num());
+}
+
+void promote(int percent, const core::Date& today) {
+  const core::Value value = core::Value::number(percent, 3);
+  if (!w().fits("PROMOCAO", value)) return;  // never reached with "99"; never written cut
+  for (w().goTop(); !w().eof(); w().skip()) {
+    if (!nearExpiry(w(), today)) continue;
+    R_LOCK();
+    // Another station may have changed the item since the scan read it.
+    if (nearExpiry(w(), today)) w().put("PROMOCAO", value);
+    U_LOCK();
+  }
+}
+
+}  // namespace
+
+bool nearExpiry(engine::Workspace& ws, const core::Date& today) {
+  if (ws.str("PERECIVEL") != "S") return false;
+  const core::Date expiry = ws.date("VENCIMENTO");
+  return !expiry.empty() && expiry.plusDays(-7) < today;
+}
+
+void CARREGA() {
+  ROUTINE("CARREGA");
+  say("Verifcando mercadorias vencendo hoje...");
+  w().select(kEstoque);
+  const core::Date today = core::clock().today();
+  if (!anyNearExpiry(today)) {
+    say("Nenhuma mercadoria vencendo hoje");
+    return;
+  }
+  if (askYes("Emitir relatório de mercadorias vencendo esta semana ?"_cp)) printList(today);
+  if (askYes("Deseja colocar todas mercadorias vencendo esta semana em promoção ?"_cp)) {
+    const int percent = readPercentage();
+    if (percent != 0) promote(percent, today);
+  }
+  w().select(kEstoque);
+  w().goTop();
+}
+
+}  // namespace store
