@@ -15,6 +15,7 @@
 #include "registers/employees_register.h"
 #include "registers/goods_register.h"
 #include "registers/suppliers_register.h"
+#include "reports/inventory_reports.h"
 #include "reports/report_catalogue.h"
 #include "store/datainit.h"
 #include "toolkit/centra.h"
@@ -145,8 +146,8 @@ Routines standardRoutines() {
   Routines r;
   // Routines not part of the program yet: their items stay in the tree and do nothing.
   for (const char* name : {"ORGANIZAR", "CONTDISCO", "CALCU",
-                           "NADA", "CDPLAYER", "DEBALCAO", "RECIBO", "INACLIG", "LISTA", "ARECEBER", "BALANCO",
-                           "RELMOV", "ICAIXA", "MERCGRUPO", "GPRECO", "AUTCAB", "DATABROWSE1",
+                           "NADA", "CDPLAYER", "DEBALCAO", "RECIBO", "INACLIG", "ARECEBER",
+                           "RELMOV", "ICAIXA", "AUTCAB", "DATABROWSE1",
                            "DATABROWSE2", "DATABROWSE3", "DATABROWSE4", "DATABROWSE5", "SOBRE"}) {
     r[name] = toolkit::NRET;
   }
@@ -161,6 +162,10 @@ Routines standardRoutines() {
   r["CANC_CONTA"] = movements::CANC_CONTA;
   r["ABATE_CONTA"] = movements::ABATE_CONTA;
   r["ORCAMENTO"] = movements::ORCAMENTO;
+  r["LISTA"] = reports::LISTA;
+  r["BALANCO"] = reports::BALANCO;
+  r["MERCGRUPO"] = reports::MERCGRUPO;
+  r["GPRECO"] = reports::GPRECO;
   r["BACKUP"] = backup;
   r["SAI"] = SAI;
   return r;
