@@ -41,6 +41,7 @@ int groupListKey(int mode, int) {
 bool chooseGroup(std::string& group) {
   const toolkit::EnvRecord window = toolkit::WIN(5, 5, 15, 75);
   w().select(store::kGrupos);
+  w().goTop();  // the list opens on the first group, not wherever the groups editor left it
   toolkit::DWNMSG(kGroupsHelp);
   toolkit::TableBrowseOptions options;
   options.callback = groupListKey;
