@@ -419,35 +419,44 @@ TEST_F(InventoryReportTest, NaoOrEscAtAnyQuestionPrintsNothing) {
   smallShop();
   print::MemoryPrinter memory;
   print::setPrinter(&memory);
+  constexpr const char* kBalance = "Deseja realmente emitir balanço de marcadorias ?";
+  constexpr const char* kPrinter = "Impressora não responde, Continua ?";
+  struct Step {
+    const char* shown;  // on screen (UTF-8) when the key is read
+    int key;
+  };
   const struct {
     const char* name;
     std::function<void()> routine;
-    std::vector<int> keys;
+    std::vector<Step> steps;
     bool printerReady = true;
   } cases[] = {
-      {"FICHAMERC Não", FICHAMERC, {'N'}},
-      {"FICHAMERC Esc", FICHAMERC, {kEsc}},
-      {"LISTA Não", LISTA, {'N'}},
-      {"LISTA Esc", LISTA, {kEsc}},
-      {"BCUSTO Não", BCUSTO, {'N'}},
-      {"BVENDA Esc", BVENDA, {kEsc}},
-      {"VBCUSTO Não", VBCUSTO, {'N'}},
-      {"VBVENDA Esc", VBVENDA, {kEsc}},
-      {"VBCUSTO printer given up", VBCUSTO, {kEnter, 'N'}, false},
-      {"BCUSTO printer given up with Esc", BCUSTO, {kEnter, kEsc}, false},
-      {"MERCGRUPO Esc at the list", MERCGRUPO, {kEsc}},
-      {"MERCGRUPO Não", MERCGRUPO, {kEnter, 'N'}},
-      {"MERCGRUPO Esc at the question", MERCGRUPO, {kEnter, kEsc}},
-      {"GPRECO Não, then Esc at the suppliers", GPRECO, {'N', kEsc}},
-      {"GPRECO Esc, then Esc at the suppliers", GPRECO, {kEsc, kEsc}},
-      {"GPRECO printer given up", GPRECO, {kEnter, 'N'}, false},
+      {"FICHAMERC Não", FICHAMERC, {{"Imprimir ficha da mercadoria selecionada ?", 'N'}}},
+      {"FICHAMERC Esc", FICHAMERC, {{"Imprimir ficha da mercadoria selecionada ?", kEsc}}},
+      {"LISTA Não", LISTA, {{"Deseja realmente emitir lista de compras ?", 'N'}}},
+      {"LISTA Esc", LISTA, {{"Deseja realmente emitir lista de compras ?", kEsc}}},
+      {"BCUSTO Não", BCUSTO, {{kBalance, 'N'}}},
+      {"BVENDA Esc", BVENDA, {{kBalance, kEsc}}},
+      {"VBCUSTO Não", VBCUSTO, {{kBalance, 'N'}}},
+      {"VBVENDA Esc", VBVENDA, {{kBalance, kEsc}}},
+      {"VBCUSTO printer given up", VBCUSTO, {{kBalance, kEnter}, {kPrinter, 'N'}}, false},
+      {"BCUSTO printer given up with Esc", BCUSTO, {{kBalance, kEnter}, {kPrinter, kEsc}}, false},
+      {"MERCGRUPO Esc at the list", MERCGRUPO, {{"F1 - Novo grupo / F2 - Alterar grupo / F3 - Exclui", kEsc}}},
+      {"MERCGRUPO Não", MERCGRUPO, {{"LATICINIOS", kEnter}, {"Emitir grupo MERCEARIA", 'N'}}},
+      {"MERCGRUPO Esc at the question", MERCGRUPO, {{"LIMPEZA", kEnter}, {"Emitir grupo MERCEARIA", kEsc}}},
+      {"GPRECO Não, then Esc at the suppliers", GPRECO, {{"Imprimir geral ?", 'N'}, {"Inscrição", kEsc}}},
+      {"GPRECO Esc, then Esc at the suppliers", GPRECO, {{"Imprimir geral ?", kEsc}, {"CEREALISTA SUL", kEsc}}},
+      {"GPRECO printer given up", GPRECO, {{"Imprimir geral ?", kEnter}, {kPrinter, 'N'}}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     memory.isReady = c.printerReady;
     engine::db().select(store::kEstoque);
     engine::db().goTop();
-    for (int k : c.keys) term.key(k);
+    for (const Step& step : c.steps) {
+      term.checkpoint([this, shown = std::string(step.shown)] { EXPECT_TRUE(onScreen(shown)) << shown; });
+      term.key(step.key);
+    }
     c.routine();
     EXPECT_EQ(term.scriptLeft(), 0u);
     EXPECT_TRUE(memory.jobs.empty());
