@@ -37,7 +37,7 @@ int groupListKey(int mode, int) {
   return typed ? toolkit::kBrowseContinue : toolkit::kBrowseClose;
 }
 
-// The group chosen from the list; false on Esc.
+// The group chosen from the list; false on Esc or when there is no group.
 bool chooseGroup(std::string& group) {
   const toolkit::EnvRecord window = toolkit::WIN(5, 5, 15, 75);
   w().select(store::kGrupos);
@@ -47,7 +47,9 @@ bool chooseGroup(std::string& group) {
   options.callback = groupListKey;
   toolkit::tableBrowse(6, 6, 14, 74, options);
   w().select(store::kGrupos);
-  if (terminal::term().lastKey() == terminal::kEsc) {
+  // With no group there is nothing to choose: stop as on Esc rather than list the goods
+  // without a group under a blank title.
+  if (terminal::term().lastKey() == terminal::kEsc || w().eof()) {
     toolkit::RSTENV(window);
     return false;
   }

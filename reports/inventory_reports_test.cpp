@@ -396,6 +396,14 @@ TEST_F(InventoryReportTest, GoodsOfAGroupNoItemUses) {
   EXPECT_NE(job.find("-Parcial\r\n" + std::string(79, '-') + "\r\nTotal.....: R$     0.00\r\n"), std::string::npos);
 }
 
+TEST_F(InventoryReportTest, GoodsOfAGroupWithNoGroupsAsksNothingAndPrintsNothing) {
+  header();
+  addGoods("SEM GRUPO", 1);
+  term.key(kEnter);  // on the empty groups list
+  MERCGRUPO();
+  EXPECT_TRUE(jobs().empty());
+}
+
 TEST_F(InventoryReportTest, PriceListOfEveryItem) {
   smallShop();
   term.key(kEnter);  // "Sim" to "Imprimir geral ?"
