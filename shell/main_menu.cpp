@@ -16,6 +16,7 @@
 #include "registers/employees_register.h"
 #include "registers/goods_register.h"
 #include "registers/suppliers_register.h"
+#include "reports/inventory_reports.h"
 #include "reports/report_catalogue.h"
 #include "shell/about_box.h"
 #include "shell/calculator.h"
@@ -162,7 +163,7 @@ void runWideSettings() {
 Routines standardRoutines() {
   Routines r;
   // Routines not part of the program yet: their items stay in the tree and do nothing.
-  for (const char* name : {"INACLIG", "LISTA", "ARECEBER", "BALANCO", "RELMOV", "ICAIXA", "MERCGRUPO", "GPRECO"}) {
+  for (const char* name : {"INACLIG", "ARECEBER", "RELMOV", "ICAIXA"}) {
     r[name] = toolkit::NRET;
   }
   r["CADFUNC"] = registers::CADFUNC;
@@ -179,6 +180,10 @@ Routines standardRoutines() {
   r["DEBALCAO"] = movements::DEBALCAO;
   r["RECIBO"] = movements::RECIBO;
   r["AUTCAB"] = AUTCAB;
+  r["LISTA"] = reports::LISTA;
+  r["BALANCO"] = reports::BALANCO;
+  r["MERCGRUPO"] = reports::MERCGRUPO;
+  r["GPRECO"] = reports::GPRECO;
   r["BACKUP"] = backup;
   r["ORGANIZAR"] = store::ORGANIZAR;
   for (int area = store::kEstoque; area <= store::kSaida; ++area)

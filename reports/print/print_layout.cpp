@@ -80,6 +80,10 @@ std::string placeAndDate(const core::Date& day) {
 
 bool PagedLines::next(double carried) {
   ++linha_;
+  return breakIfFull(carried);
+}
+
+bool PagedLines::breakIfFull(double carried) {
   if (linha_ != kPageBreakRow) return false;
   printAt(kPageBreakRow, 0, dashes(79));
   printAt(kPageBreakRow + 1, 0, "Valor a transportar para a folha seguinte: R$ " + money(carried));

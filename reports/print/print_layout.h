@@ -52,6 +52,9 @@ class PagedLines {
   int row() const { return linha_; }
   void advance(int rows = 1) { linha_ += rows; }  // headings and totals: no page break
   bool next(double carried);
+  // The same break without adding one: for a report that tests the counter after records it
+  // does not print (the inventories leave quantity 0 out but still test the counter).
+  bool breakIfFull(double carried);
 
  private:
   int linha_;

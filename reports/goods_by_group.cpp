@@ -1,0 +1,99 @@
+#include <string>
+
+#include "core/call_trace.h"
+#include "core/clock.h"
+#include "core/cp850.h"
+#include "reports/inventory_reports.h"
+#include "reports/print/print_layout.h"
+#include "reports/print/print_output.h"
+#include "reports/print/print_run.h"
+#include "store/catalogue.h"
+#include "store/datainit.h"
+#include "store/engine/workspace.h"
+#include "toolkit/menus.h"
+#include "toolkit/table_browse.h"
+#include "toolkit/terminal/keys.h"
+#include "toolkit/terminal/terminal.h"
+#include "toolkit/windows.h"
+
+using namespace core::literals;
+
+namespace reports {
+
+namespace {
+
+using print::printAt;
+
+engine::Workspace& w() { return engine::db(); }
+
+constexpr std::string_view kGroupsHelp = "F1 - Novo grupo / F2 - Alterar grupo / F3 - Exclui";
+
+// The groups list. The groups have no NOME to search, so typed characters (and Backspace) are
+// ignored; any other key closes the list on the highlighted group.
+int groupListKey(int mode, int) {
+  if (mode != toolkit::kBrowseException) return toolkit::kBrowseContinue;
+  const int key = terminal::term().lastKey();
+  const bool typed = (key >= 32 && key <= 122) || key == terminal::kBackspace;
+  return typed ? toolkit::kBrowseContinue : toolkit::kBrowseClose;
+}
+
+// The group chosen from the list; false on Esc or when there is no group.
+bool chooseGroup(std::string& group) {
+  const toolkit::EnvRecord window = toolkit::WIN(5, 5, 15, 75);
+  w().select(store::kGrupos);
+  w().goTop();  // the list opens on the first group, not wherever the groups editor left it
+  toolkit::DWNMSG(kGroupsHelp);
+  toolkit::TableBrowseOptions options;
+  options.callback = groupListKey;
+  toolkit::tableBrowse(6, 6, 14, 74, options);
+  w().select(store::kGrupos);
+  // With no group there is nothing to choose: stop as on Esc rather than list the goods
+  // without a group under a blank title.
+  if (terminal::term().lastKey() == terminal::kEsc || w().eof()) {
+    toolkit::RSTENV(window);
+    return false;
+  }
+  group = w().str("GRUPO");
+  toolkit::DWNMSG(print::kFoot);
+  toolkit::RSTENV(window);
+  return true;
+}
+
+void groupBody(const std::string& group) {
+  w().select(store::kEstoque);
+  w().setFilter([&group] { return !w().deleted() && w().str("GRUPO") == group; }, "grupo = tgrupo .and. !deleted()");
+  w().goTop();
+  printAt(4, 0, "Lista de mercadorias por grupo emitida em " + core::clock().today().display());
+  printAt(5, 0, print::dashes(79));
+  printAt(6, 0, "UM Nome                                             -Qtde   -Preço    -Parcial"_cp);
+  int linha = 7;
+  double tot = 0;
+  for (; !w().eof(); w().skip()) {
+    const double amount = w().num("QTDE") * w().num("XPRECO");
+    printAt(linha++, 0, w().str("UM") + " " + w().str("NOME").substr(0, 47) + " " + print::zeroFilled(w().get("QTDE")) +
+                            " " + print::money(w().num("XPRECO")) + print::money(amount));
+    print::addRounded(tot, amount);
+  }
+  printAt(linha, 0, print::dashes(79));
+  printAt(linha + 1, 0, "Total.....: R$" + print::money(tot));
+  printAt(linha + 2, 0, print::dashes(79));
+  printAt(linha + 3, 0, print::kFoot);
+}
+
+}  // namespace
+
+void MERCGRUPO() {
+  ROUTINE("MERCGRUPO");
+  std::string TGRUPO;
+  if (!chooseGroup(TGRUPO)) return;
+  print::PrintRun run;
+  run.name = "MERCGRUPO";
+  run.question = "Emitir grupo " + TGRUPO;
+  run.waitText = "Imprimindo lista de mercadorias por grupo...";
+  run.body = [&TGRUPO] { groupBody(TGRUPO); };
+  print::printReport(run);
+  w().select(store::kEstoque);
+  store::setRestingFilter();
+}
+
+}  // namespace reports

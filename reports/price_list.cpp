@@ -1,0 +1,105 @@
+#include <string>
+
+#include "core/call_trace.h"
+#include "core/clock.h"
+#include "core/cp850.h"
+#include "movements/selection_list.h"
+#include "reports/inventory_reports.h"
+#include "reports/print/print_layout.h"
+#include "reports/print/print_output.h"
+#include "reports/print/print_run.h"
+#include "store/catalogue.h"
+#include "store/datainit.h"
+#include "store/engine/workspace.h"
+#include "toolkit/message_boxes.h"
+#include "toolkit/windows.h"
+
+using namespace core::literals;
+
+namespace reports {
+
+namespace {
+
+using print::printAt;
+
+engine::Workspace& w() { return engine::db(); }
+
+// Title and column heading of the two lists: all goods, one supplier's goods.
+struct PriceListTexts {
+  std::string_view title;
+  std::string_view heading;
+};
+constexpr PriceListTexts kAllGoods{
+    "Listagem de preço geral emitida em "_cp,
+    "Cod.   Descricao                                         Local Cod. forn. Preço"_cp};
+constexpr PriceListTexts kSupplierGoods{
+    "Listagem de preco geral emitida em ",
+    "Cod.   Descricao                                         Local Forne. Preço"_cp};
+
+// The goods of the current view of area 1, one line each, in table order.
+void priceListBody(const PriceListTexts& texts) {
+  w().select(store::kEstoque);
+  w().goTop();
+  printAt(4, 0, std::string(texts.title) + core::clock().today().display());
+  printAt(5, 0, print::dashes(79));
+  printAt(6, 0, texts.heading);
+  int linha = 7;
+  for (; !w().eof(); w().skip())
+    printAt(linha++, 0, print::zeroFilled(w().get("CODIGO")) + " " + w().str("NOME").substr(0, 49) + " " +
+                            w().str("LOCAL") + " " + print::zeroFilled(w().get("FORNECEDOR")) + " " +
+                            print::money(w().num("XPRECO")));
+  printAt(linha, 0, print::dashes(79));
+  printAt(linha + 1, 0, print::kFoot);
+}
+
+print::PrintRun priceListRun(const PriceListTexts& texts) {
+  print::PrintRun run;
+  run.name = "GPRECO";
+  run.waitText = "Imprimindo relatório de preço..."_cp;
+  run.body = [&texts] { priceListBody(texts); };
+  return run;
+}
+
+// The supplier chosen from the suppliers list; false on Esc or when the list has none.
+bool chooseSupplier(double& code) {
+  movements::resetSelection();
+  movements::SelectionList list;
+  list.area = store::kFornec;
+  list.window = {1, 0, 16, 78};
+  list.helpLine = false;
+  list.grid = {2, 1, 15, 79};
+  list.columns = {"NOME", "CODIGO", "ESTADO", "INSC", "CGC"};
+  list.headings = {"Nome", std::string("Código"_cp), "Estado", std::string("Inscrição"_cp), "CGC"};
+  list.showAgain = false;
+  const movements::ListResult result = movements::showSelectionList(list);
+  toolkit::RSTENV(result.window);
+  if (result.how == movements::ListClose::Abandoned || w().eof()) return false;
+  code = w().num("CODIGO");
+  return true;
+}
+
+void supplierPriceList() {
+  double TCOD = 0;
+  if (!chooseSupplier(TCOD)) return;
+  w().select(store::kEstoque);
+  w().setFilter([&TCOD] { return !w().deleted() && w().num("FORNECEDOR") == TCOD; },
+                "fornecedor = tcod .and. !deleted()");
+  print::printReport(priceListRun(kSupplierGoods));
+  w().select(store::kEstoque);
+  store::setRestingFilter();
+}
+
+}  // namespace
+
+void GPRECO() {
+  ROUTINE("GPRECO");
+  if (toolkit::MSGBOX2("Imprimir geral ?") != 1) {
+    supplierPriceList();
+    return;
+  }
+  w().select(store::kEstoque);
+  store::setRestingFilter();
+  print::printReport(priceListRun(kAllGoods));
+}
+
+}  // namespace reports

@@ -1,0 +1,52 @@
+#include <string>
+
+#include "core/call_trace.h"
+#include "core/clock.h"
+#include "core/cp850.h"
+#include "core/value.h"
+#include "reports/inventory_reports.h"
+#include "reports/print/print_layout.h"
+#include "reports/print/print_output.h"
+#include "reports/print/print_run.h"
+#include "store/catalogue.h"
+#include "store/engine/workspace.h"
+
+using namespace core::literals;
+
+namespace reports {
+
+namespace {
+
+using print::printAt;
+
+engine::Workspace& w() { return engine::db(); }
+
+void listBody() {
+  printAt(4, 0, "Lista de compras emitida em " + core::clock().today().display());
+  printAt(5, 0, print::dashes(79));
+  printAt(6, 0, "Nome                                              -Codigo  -Quantidade");
+  int linha = 7;
+  w().select(store::kEstoque);
+  for (w().goTop(); !w().eof(); w().skip()) {
+    const double missing = w().num("ESTOMAX") - w().num("QTDE");
+    if (missing <= 0) continue;
+    printAt(linha++, 0, w().str("NOME") + " " + print::zeroFilled(w().get("CODIGO")) + "   " +
+                            print::zeroFilled(core::Value::number(missing)));
+  }
+  printAt(linha, 0, print::dashes(79));
+  printAt(linha + 1, 0, print::kFoot);
+}
+
+}  // namespace
+
+void LISTA() {
+  ROUTINE("LISTA");
+  print::PrintRun run;
+  run.name = "LISTA";
+  run.question = "Deseja realmente emitir lista de compras ?";
+  run.waitText = "Imprimindo lista de compras...";
+  run.body = listBody;
+  print::printReport(run);
+}
+
+}  // namespace reports
