@@ -15,6 +15,7 @@
 #include "registers/employees_register.h"
 #include "registers/goods_register.h"
 #include "registers/suppliers_register.h"
+#include "reports/movement_reports.h"
 #include "reports/people_reports.h"
 #include "reports/report_catalogue.h"
 #include "store/datainit.h"
@@ -146,12 +147,13 @@ Routines standardRoutines() {
   Routines r;
   // Routines not part of the program yet: their items stay in the tree and do nothing.
   for (const char* name : {"ORGANIZAR", "CONTDISCO", "CALCU",
-                           "NADA", "CDPLAYER", "DEBALCAO", "RECIBO", "LISTA", "ARECEBER", "BALANCO",
+                           "NADA", "CDPLAYER", "DEBALCAO", "RECIBO", "LISTA", "BALANCO",
                            "RELMOV", "ICAIXA", "MERCGRUPO", "GPRECO", "AUTCAB", "DATABROWSE1",
                            "DATABROWSE2", "DATABROWSE3", "DATABROWSE4", "DATABROWSE5", "SOBRE"}) {
     r[name] = toolkit::NRET;
   }
   r["INACLIG"] = reports::INACLIG;
+  r["ARECEBER"] = reports::ARECEBER;
   r["CADFUNC"] = registers::CADFUNC;
   r["CADCLIE"] = registers::CADCLIE;
   r["FORNECEDOR"] = registers::FORNECEDOR;
