@@ -1,11 +1,31 @@
 // Reports over the movement tables (sale lines, inflow lines), run from the print menu.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "core/date.h"
 
 namespace reports {
+
+// The cash report of a period: what the sale lines moved in it brought in and left to receive.
+void ICAIXA();
+
+// The commission sheet of the employee highlighted in the employees register.
+void COMISIONA();
+
+// Every inflow and sale line of one goods item, chosen from the goods list.
+void RELMOV();
+
+// The NOME of the first live supplier (in table order) whose CODIGO is `code`; 50 blanks when
+// none has it.
+using SupplierName = std::function<std::string(double code)>;
+// A SupplierName answered from one pass over the suppliers.
+SupplierName supplierIndex();
+
+// The body of RELMOV for the goods named `goods` (NOME as stored), after the page header.
+void movementBody(const std::string& goods, const SupplierName& supplierName);
 
 // The clients with an unpaid sale line due from today to today plus their tolerance.
 void ARECEBER();

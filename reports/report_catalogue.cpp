@@ -2,6 +2,7 @@
 
 #include "registers/register_pattern.h"
 #include "reports/goods_reports.h"
+#include "reports/movement_reports.h"
 #include "reports/people_reports.h"
 
 namespace reports {
@@ -18,6 +19,7 @@ void registerReports() {
   registers::setReport("CLICON", CLICON);
   registers::setReport("FUNG", FUNG);
   registers::setReport("FICHAFUN", FICHAFUN);
+  registers::setReport("COMISIONA", COMISIONA);
 }
 
 }  // namespace reports

@@ -148,12 +148,14 @@ Routines standardRoutines() {
   // Routines not part of the program yet: their items stay in the tree and do nothing.
   for (const char* name : {"ORGANIZAR", "CONTDISCO", "CALCU",
                            "NADA", "CDPLAYER", "DEBALCAO", "RECIBO", "LISTA", "BALANCO",
-                           "RELMOV", "ICAIXA", "MERCGRUPO", "GPRECO", "AUTCAB", "DATABROWSE1",
+                           "MERCGRUPO", "GPRECO", "AUTCAB", "DATABROWSE1",
                            "DATABROWSE2", "DATABROWSE3", "DATABROWSE4", "DATABROWSE5", "SOBRE"}) {
     r[name] = toolkit::NRET;
   }
   r["INACLIG"] = reports::INACLIG;
   r["ARECEBER"] = reports::ARECEBER;
+  r["ICAIXA"] = reports::ICAIXA;
+  r["RELMOV"] = reports::RELMOV;
   r["CADFUNC"] = registers::CADFUNC;
   r["CADCLIE"] = registers::CADCLIE;
   r["FORNECEDOR"] = registers::FORNECEDOR;
