@@ -17,6 +17,8 @@
 #include "registers/goods_register.h"
 #include "registers/suppliers_register.h"
 #include "reports/inventory_reports.h"
+#include "reports/movement_reports.h"
+#include "reports/people_reports.h"
 #include "reports/report_catalogue.h"
 #include "shell/about_box.h"
 #include "shell/calculator.h"
@@ -162,10 +164,10 @@ void runWideSettings() {
 
 Routines standardRoutines() {
   Routines r;
-  // Routines not part of the program yet: their items stay in the tree and do nothing.
-  for (const char* name : {"INACLIG", "ARECEBER", "RELMOV", "ICAIXA"}) {
-    r[name] = toolkit::NRET;
-  }
+  r["INACLIG"] = reports::INACLIG;
+  r["ARECEBER"] = reports::ARECEBER;
+  r["ICAIXA"] = reports::ICAIXA;
+  r["RELMOV"] = reports::RELMOV;
   r["CADFUNC"] = registers::CADFUNC;
   r["CADCLIE"] = registers::CADCLIE;
   r["FORNECEDOR"] = registers::FORNECEDOR;

@@ -1,0 +1,104 @@
+// RELMOV: every inflow line (with its supplier) and every sale line of one goods item. The
+// suppliers are read once into a lookup by code, so the report reads each table once.
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "core/call_trace.h"
+#include "core/cp850.h"
+#include "movements/selection_list.h"
+#include "reports/movement_reports.h"
+#include "reports/print/print_layout.h"
+#include "reports/print/print_output.h"
+#include "reports/print/print_run.h"
+#include "store/catalogue.h"
+#include "store/engine/workspace.h"
+#include "toolkit/windows.h"
+
+using namespace core::literals;
+
+namespace reports {
+
+namespace {
+
+engine::Workspace& w() { return engine::db(); }
+
+const movements::SelectionList& goodsList() {
+  static const movements::SelectionList list = [] {
+    movements::SelectionList l;
+    l.area = store::kEstoque;
+    l.window = {1, 0, 21, 78};
+    l.color = "n/w*";
+    l.helpLine = "<Enter> Seleciona mercadoria";
+    l.grid = {2, 1, 15, 77};
+    l.columns = {"NOME", "XPRECO", "QTDE"};
+    l.headings = {"Nome", std::string("Preço R$"_cp), "Qtde"};
+    l.showAgain = false;
+    return l;
+  }();
+  return list;
+}
+
+// The rows of the lines of `area` whose MERCADORIA is `goods`, from `linha`; answers the next row.
+int movementRows(int area, const std::string& goods, int linha, const std::function<std::string()>& who,
+                 const char* dateField) {
+  w().select(area);
+  for (w().goTop(); !w().eof(); w().skip()) {
+    if (w().view("MERCADORIA") != goods) continue;
+    const std::string name = who();  // may move another area: read this line's fields after
+    print::printAt(linha++, 0, "- " + name + " " + w().date(dateField).display() + " " + print::natural(w().get("QTDE")));
+  }
+  return linha;
+}
+
+}  // namespace
+
+SupplierName supplierIndex() {
+  auto names = std::make_shared<std::unordered_map<double, std::string>>();
+  w().select(store::kFornec);
+  for (w().goTop(); !w().eof(); w().skip()) names->emplace(w().num("CODIGO") + 0.0, w().str("NOME"));  // first kept
+  return [names](double code) {
+    const auto found = names->find(code + 0.0);
+    return found == names->end() ? std::string(50, ' ') : found->second;
+  };
+}
+
+void movementBody(const std::string& goods, const SupplierName& supplierName) {
+  using print::printAt;
+  printAt(4, 0, "- Relatorio de movimentacao de " + goods);
+  printAt(5, 0, print::dashes(78));
+  printAt(6, 0, "- Entradas");
+  printAt(7, 0, print::dashes(78));
+  printAt(8, 0, "- Empresa                                           -Data      - Qtde");
+  int linha = movementRows(store::kEntradas, goods, 9, [&supplierName] {
+    const double code = w().num("EMPRESACOD");
+    const std::string name = supplierName(code);
+    w().select(store::kEntradas);
+    return name;
+  }, "DATA");
+  printAt(linha++, 0, print::dashes(78));
+  printAt(linha++, 0, "- Saidas");
+  printAt(linha++, 0, print::dashes(78));
+  printAt(linha++, 0, "- Cliente                                           -Data      - Qtde");
+  linha = movementRows(store::kSaida, goods, linha, [] { return w().str("CLIENTE"); }, "VENCIMENTO");
+  printAt(linha++, 0, print::dashes(78));
+  printAt(linha, 0, std::string(print::kFoot));
+}
+
+void RELMOV() {
+  ROUTINE("RELMOV");
+  movements::resetSelection();
+  const movements::ListResult list = movements::showSelectionList(goodsList());
+  const bool onGoods = !w().eof();  // an empty list leaves no goods to report on
+  const std::string goods = w().str("NOME");
+  toolkit::RSTENV(list.window);
+  if (list.how == movements::ListClose::Abandoned || !onGoods) return;
+  print::PrintRun run;
+  run.name = "RELMOV";
+  run.question = "Emitir relatório de movimentação de mercadoria ?"_cp;
+  run.waitText = "Imprimindo...";
+  run.body = [&goods] { movementBody(goods, supplierIndex()); };
+  print::printReport(run);
+}
+
+}  // namespace reports

@@ -1,0 +1,86 @@
+// Test fixture of the people and movement reports: the registers' small shop on a fixed day
+// (5 March 2024) with the print header set, the printer mapped to a job folder inside the shop,
+// the reports registered, and helpers to script keys and read the printed jobs.
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "registers/shop_fixture.h"
+#include "reports/print/print_output.h"
+#include "reports/print/print_test_fixture.h"
+#include "reports/print/printer.h"
+#include "reports/report_catalogue.h"
+#include "store/catalogue.h"
+
+namespace reports::testing {
+
+using registers::shop::Fields;
+using registers::shop::num;
+
+class ReportTest : public registers::shop::ShopTest {
+ protected:
+  void SetUp() override {
+    ShopTest::SetUp();
+    print::resetPrintOutput();
+    printer_ = print::printerFor("dir:impressos");
+    print::setPrinter(printer_.get());
+    today = *core::Date::fromYmd(2024, 3, 5);
+    term.clock().setToday(today);
+    registerReports();
+    auto& w = engine::db();
+    w.select(store::kConfig);
+    w.goTop();
+    EXPECT_TRUE(w.rlock());
+    w.put("CAB", core::Value("MERCADINHO MODELO LTDA"));
+    w.put("CAB1", core::Value("Rua Direita, 100 - Centro"));
+    w.put("CAB2", core::Value("Lavrena - MG"));
+    w.unlock();
+  }
+  void TearDown() override {
+    EXPECT_EQ(print::device(), print::Device::Screen);
+    print::setPrinter(nullptr);
+    ShopTest::TearDown();
+  }
+
+  core::Date day(int d, int m = 3) const { return *core::Date::fromYmd(2024, m, d); }
+
+  // A record with CODIGO = its record number, as the registers code them.
+  long addCoded(int area, Fields fields) {
+    engine::db().select(area);
+    fields["CODIGO"] = num(static_cast<double>(engine::db().reccount() + 1));
+    return add(area, fields);
+  }
+  void erase(int area, long recno) {
+    auto& w = engine::db();
+    w.select(area);
+    w.go(recno);
+    ASSERT_TRUE(w.rlock());
+    w.deleteRecord();
+    w.unlock();
+  }
+  void typeText(const std::string& text) {
+    for (char c : text) term.key(static_cast<unsigned char>(c));
+  }
+
+  std::vector<std::filesystem::path> jobs() const {
+    std::vector<std::filesystem::path> out;
+    if (std::filesystem::exists("impressos"))
+      for (const auto& e : std::filesystem::directory_iterator("impressos")) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::string onlyJob() const {
+    const auto list = jobs();
+    EXPECT_EQ(list.size(), 1u);
+    return list.empty() ? std::string() : print::testing::readFile(list.front());
+  }
+
+  core::Date today;
+  std::unique_ptr<print::Printer> printer_;
+};
+
+}  // namespace reports::testing
