@@ -182,6 +182,14 @@ TEST_F(RegisterBrowser, QuickMovementAndAlterActOnTheHighlightedItem) {
   EXPECT_EQ(field(store::kEstoque, 1, "QTDE").num(), 10);
 }
 
+// The quick movement's fields hold whole numbers: a decimal point ends the number there.
+TEST_F(RegisterBrowser, QuickMovementTakesADecimalPointAsTheEndOfTheNumber) {
+  term.key(kF5).keys("1.5").key(kEnter).keys("2,7").key(kEnter).keys("s");  // ARROZ TIPO 1
+  term.key(kEsc);
+  ESTOQUE();
+  EXPECT_EQ(field(store::kEstoque, 1, "QTDE").num(), 10 + 1 - 2);
+}
+
 TEST_F(RegisterBrowser, KeysOnAnEmptyViewActOnNoRecord) {
   term.keys("zzz");
   term.key(kF3);
