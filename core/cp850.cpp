@@ -1,5 +1,7 @@
 #include "core/cp850.h"
 
+#include <array>
+
 namespace core {
 
 char32_t cp850ToUnicode(unsigned char byte) {
@@ -71,6 +73,49 @@ bool isLetter(unsigned char c) {
 }
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+namespace {
+
+// Base letters of U+00C0..U+00FF, capitals then small letters; '-' where there is none.
+constexpr std::string_view kLatin1Base =
+    "AAAAAA-CEEEEIIIIDNOOOOO-OUUUUY--"
+    "AAAAAA-CEEEEIIIIDNOOOOO-OUUUUY-Y";
+
+std::array<unsigned char, 256> makeFoldTable() {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    unsigned char folded = upper(byte);
+    if (c >= 0x80) {
+      const char32_t cp = cp850ToUnicode(byte);
+      if (cp >= 0xC0 && cp <= 0xFF && kLatin1Base[cp - 0xC0] != '-') folded = static_cast<unsigned char>(kLatin1Base[cp - 0xC0]);
+      if (cp == U'ı') folded = 'I';
+    }
+    table[static_cast<std::size_t>(c)] = folded;
+  }
+  return table;
+}
+
+const std::array<unsigned char, 256>& foldTable() {
+  static const std::array<unsigned char, 256> table = makeFoldTable();
+  return table;
+}
+
+}  // namespace
+
+unsigned char fold(unsigned char c) { return foldTable()[c]; }
+
+bool containsFolded(std::string_view needle, std::string_view haystack) {
+  if (needle.size() > haystack.size()) return false;
+  const auto& f = foldTable();
+  auto at = [&f](std::string_view s, std::size_t i) { return f[static_cast<unsigned char>(s[i])]; };
+  for (std::size_t start = 0; start + needle.size() <= haystack.size(); ++start) {
+    std::size_t i = 0;
+    while (i < needle.size() && at(haystack, start + i) == at(needle, i)) ++i;
+    if (i == needle.size()) return true;
+  }
+  return false;
+}
 
 std::string_view trimRight(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);

@@ -27,6 +27,14 @@ std::string upper(std::string_view text);
 bool isLetter(unsigned char c);
 bool isDigit(unsigned char c);
 
+// Search folding: a letter without its accent and in upper case ('ç', 'Ç' -> 'C'; 'ú' -> 'U';
+// 'a' -> 'A'); any other byte unchanged but upper-cased. Letters with no base letter (æ, ß)
+// stay themselves.
+unsigned char fold(unsigned char c);
+// Whether `haystack` contains `needle`, both folded: "ACUCAR" and "AÇÚCAR" find "AÇÚCAR
+// CRISTAL". An empty needle is contained everywhere.
+bool containsFolded(std::string_view needle, std::string_view haystack);
+
 // Trimming, as the program's texts are blank-padded fields.
 std::string_view trimRight(std::string_view s);
 std::string_view trimLeft(std::string_view s);

@@ -8,16 +8,20 @@
 
 namespace registers {
 
+bool NameSearch::isSearchKey(int key) {
+  // Accented letters come as their code page 850 codes (128..255): "AÇÚCAR" is typed as such.
+  const bool accented = key >= 128 && key <= 255 && core::isLetter(static_cast<unsigned char>(key));
+  return (key >= 32 && key <= 122) || accented || key == terminal::kBackspace;
+}
+
 bool NameSearch::addKey(int key) {
-  if (key >= 32 && key <= 122) {
+  if (!isSearchKey(key)) return false;
+  if (key != terminal::kBackspace) {
     if (find.size() < kMaxFind) find.push_back(static_cast<char>(core::upper(static_cast<unsigned char>(key))));
     return true;
   }
-  if (key == terminal::kBackspace) {
-    if (!find.empty()) find.pop_back();
-    return true;
-  }
-  return false;
+  if (!find.empty()) find.pop_back();
+  return true;
 }
 
 void NameSearch::applyFilter() const {
@@ -26,8 +30,9 @@ void NameSearch::applyFilter() const {
     store::setRestingFilter(w);
     return;
   }
-  // The condition reads `find` at each evaluation, not a copy taken now.
-  w.setFilter([this, &w] { return !w.deleted() && engine::contains(find, w.str("NOME")); },
+  // The condition reads `find` at each evaluation, not a copy taken now. Names and text are
+  // compared without accents and case: "ACUCAR" finds "AÇÚCAR CRISTAL", "cafe" finds "CAFÉ".
+  w.setFilter([this, &w] { return !w.deleted() && core::containsFolded(find, w.str("NOME")); },
               "find $ nome .and. !deleted()");
 }
 

@@ -13,6 +13,7 @@ namespace {
 using shop::num;
 using shop::ShopTest;
 using namespace terminal;
+using namespace core::literals;
 
 class RegisterBrowser : public ShopTest {
  protected:
@@ -34,8 +35,10 @@ TEST_F(RegisterBrowser, OpensWithHeadingsAndTheHelpLine) {
     EXPECT_TRUE(onScreen("Preço R$"));
     EXPECT_TRUE(shown("ARROZ TIPO 1"));
     EXPECT_TRUE(shown("ACUCAR"));
-    // Row 20, centred from column 4; codes 1 to 5 show as the terminal's pictograms.
+    // Row 20, centred from column 4; the cells hold codes 1 to 5, which stand for F1 to F5 and
+    // which the text terminal draws as key caps.
     EXPECT_EQ(term.text(20, 4, 16), " ☺ - Novo / ☻ - ");
+    EXPECT_EQ(term.composedRow(20).substr(4, 16), " 1 - Novo / 2 - ");
     EXPECT_EQ(term.attrAt(20, 10), term.attrOf("n/w*"));
   });
   term.key(kEsc);
@@ -53,7 +56,7 @@ TEST_F(RegisterBrowser, TypingNarrowsTheViewAndBackspaceWidensIt) {
     EXPECT_EQ(search(), "ARR");
   });
   // Keys outside 32..122 close and reopen the grid and leave the search as it was.
-  for (int key : {int{kEnter}, int{kTab}, int{kDel}, int{'{'}, int{'~'}, 0x87}) {
+  for (int key : {int{kEnter}, int{kTab}, int{kDel}, int{'{'}, int{'~'}, 0xB0}) {
     term.key(key);
     term.checkpoint([&, key] {
       EXPECT_EQ(search(), "ARR") << key;
@@ -74,6 +77,34 @@ TEST_F(RegisterBrowser, TypingNarrowsTheViewAndBackspaceWidensIt) {
   // Esc with a search text active leaves the table at its resting view.
   engine::db().select(store::kEstoque);
   EXPECT_EQ(engine::db().filterText(), "!deleted()");
+}
+
+// A paste, a fast typist or a slow link delivers several keys in one read: every one of them
+// joins the search, in order.
+TEST_F(RegisterBrowser, KeysTypedInABurstAllReachTheSearchInOrder) {
+  term.key('f').typeAhead('e').typeAhead('i').typeAhead('j');
+  term.checkpoint([&] {
+    EXPECT_EQ(search(), "FEIJ");
+    EXPECT_TRUE(shown("FEIJAO E ARROZ"));
+    EXPECT_FALSE(shown("CAFE"));
+  });
+  term.key(kBackspace).typeAhead(kBackspace).typeAhead('a');
+  term.checkpoint([&] { EXPECT_EQ(search(), "FEA"); });
+  term.key(kEsc);
+  ESTOQUE();
+}
+
+TEST_F(RegisterBrowser, SearchIgnoresAccentsAndKeepsTheTextAsTyped) {
+  addGoods(std::string("AÇÚCAR CRISTAL"_cp), 5);
+  term.keys("açú"_cp);  // the terminal hands accented letters over as their code page 850 codes
+  term.checkpoint([&] {
+    EXPECT_EQ(search(), "AÇÚ");
+    EXPECT_TRUE(shown("AÇÚCAR CRISTAL"));
+    EXPECT_TRUE(shown("ACUCAR"));
+    EXPECT_FALSE(shown("CAFE"));
+  });
+  term.key(kEsc);
+  ESTOQUE();
 }
 
 TEST_F(RegisterBrowser, TheSixtyEighthSearchCharacterIsIgnored) {
@@ -149,6 +180,14 @@ TEST_F(RegisterBrowser, QuickMovementAndAlterActOnTheHighlightedItem) {
   ESTOQUE();
   EXPECT_EQ(field(store::kEstoque, 3, "QTDE").num(), 15);
   EXPECT_EQ(field(store::kEstoque, 1, "QTDE").num(), 10);
+}
+
+// The quick movement's fields hold whole numbers: a decimal point ends the number there.
+TEST_F(RegisterBrowser, QuickMovementTakesADecimalPointAsTheEndOfTheNumber) {
+  term.key(kF5).keys("1.5").key(kEnter).keys("2,7").key(kEnter).keys("s");  // ARROZ TIPO 1
+  term.key(kEsc);
+  ESTOQUE();
+  EXPECT_EQ(field(store::kEstoque, 1, "QTDE").num(), 10 + 1 - 2);
 }
 
 TEST_F(RegisterBrowser, KeysOnAnEmptyViewActOnNoRecord) {

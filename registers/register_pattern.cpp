@@ -48,8 +48,10 @@ int search(RegisterSession& session, int key) {
   toolkit::SETCOLOR(kRegisterColor);
   session.search.show();
   // The grid re-reads under the new filter, then takes the null key as a key exception that
-  // closes it; the host reopens it at once.
-  terminal::term().stuffKeyboard({terminal::kNoKey});
+  // closes it; the host reopens it at once. Keys already typed (a burst, a paste, a slow link)
+  // are the operator's: they stay, and the null key follows the last of them.
+  auto& t = terminal::term();
+  if (!t.keyPending()) t.stuffKeyboard({terminal::kNoKey});
   return kRefresh;
 }
 
@@ -85,7 +87,7 @@ int printMenu(const RegisterDescription& d) {
 int dispatch(RegisterSession& session, int key) {
   const RegisterDescription& d = *session.description;
   if (key == terminal::kF5 && d.quickMovement) return d.quickMovement();
-  if ((key >= 32 && key <= 122) || key == terminal::kBackspace) return search(session, key);
+  if (NameSearch::isSearchKey(key)) return search(session, key);
   switch (key) {
     case terminal::kF1: return newRecord(session);
     case terminal::kF2: d.form(); return kContinue;

@@ -248,8 +248,7 @@ void startUp() {
   store::DatainitOptions open;
   // Another station is compacting this table: the operator sees what the start-up waits for.
   open.waiting = [](const store::TableDef& t) {
-    toolkit::KTQOUT({std::string("Aguardando outra estação liberar "_cp) + t.path + "..."});
-    terminal::term().flush();
+    toolkit::KTQOUT({std::string("Aguardando outra estação liberar "_cp) + t.path + "..."});  // shown at once
   };
   store::DATAINIT(engine::db(), open);
   store::CARREGA();

@@ -90,6 +90,8 @@ TEST_F(ShopTest, LoadingScreenShowsTitleAndMessagesInOrder) {
   for (std::size_t i = 0; i < messages.size(); ++i) {
     EXPECT_EQ(std::string(core::trimRight(t_.row(int(i) + 1))), messages[i]);
     EXPECT_EQ(t_.attrAt(int(i) + 1, 0), 0x07);
+    // Shown on the terminal as written, though no key was read.
+    EXPECT_EQ(std::string(core::trimRight(t_.shownRow(int(i) + 1))), messages[i]);
   }
   EXPECT_TRUE(engine::db().used());
   EXPECT_NE(toolkit::getKeyHandler(terminal::kAltC), nullptr);

@@ -586,7 +586,9 @@ std::string BrowseGrid::lineOf(const std::vector<std::string>& texts, std::strin
 }
 
 std::string BrowseGrid::shownCell(const Row& row, const ColumnLayout& s) const {
-  const bool has = row.recno != 0 && s.column < static_cast<int>(row.cells.size());
+  // An empty view shows the end position as a blank row: the blank record's values (zeros for
+  // numbers) are no data. A skip routine that shows it below records (an append row) keeps them.
+  const bool has = row.recno != 0 && !(row.atEnd && empty()) && s.column < static_cast<int>(row.cells.size());
   return fit(has ? std::string_view(row.cells[s.column]) : std::string_view(), s.width, numeric_[s.column]);
 }
 

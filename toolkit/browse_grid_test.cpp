@@ -230,6 +230,9 @@ TEST_F(BrowseGridTest, AnEmptyViewShowsOneBlankRowAtTheEndPosition) {
   g.forceStable();
   EXPECT_TRUE(g.empty());
   EXPECT_TRUE(db().eof());
+  // No values of the blank record past the end: an empty grid, like the rows below it.
+  EXPECT_EQ(text(kFirstRow, kLeft, 20), text(kFirstRow + 1, kLeft, 20));
+  EXPECT_EQ(text(kFirstRow, kLeft, 40).find('0'), std::string::npos) << text(kFirstRow, kLeft, 40);
   g.down();
   EXPECT_TRUE(g.hitBottom());
   g.up();

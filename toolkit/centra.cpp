@@ -1,5 +1,6 @@
 #include "toolkit/centra.h"
 
+#include "toolkit/screen.h"
 #include "toolkit/terminal/terminal.h"
 
 namespace toolkit {
@@ -9,6 +10,7 @@ void CENTRA(int row, std::string_view text) {
   auto& t = terminal::term();
   t.setCursor(row, col < 0 ? 0 : col);
   t.write(text);
+  showOnPlainScreen();
 }
 
 }  // namespace toolkit

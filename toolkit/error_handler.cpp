@@ -23,6 +23,28 @@ namespace {
 
 constexpr std::string_view kNormalColor = "n/w*";
 constexpr std::string_view kHighlightColor = "w+/n";
+// Both error windows span columns 2 to 77; their text keeps a blank column inside each side.
+constexpr int kWindowLeft = 2, kWindowRight = 77;
+constexpr int kTextWidth = kWindowRight - kWindowLeft - 1;
+// The question window grows downwards with the message, up to this bottom row (the desktop's
+// message line stays clear), then upwards.
+constexpr int kLowestBottom = 21;
+
+// The text cut into lines of at most `width` characters, at the last blank that fits where
+// there is one: a file name at the end of a long message is read whole.
+std::vector<std::string> wrapLines(std::string_view text, int width) {
+  std::vector<std::string> lines;
+  const auto w = static_cast<std::size_t>(width);
+  while (text.size() > w) {
+    std::size_t cut = text.rfind(' ', w);
+    std::size_t next = cut + 1;
+    if (cut == std::string_view::npos || cut == 0) cut = next = w;
+    lines.emplace_back(core::trimRight(text.substr(0, cut)));
+    text.remove_prefix(next);
+  }
+  lines.emplace_back(text);
+  return lines;
+}
 
 // Waits for a key without running key handlers: the error dialogs must not open the
 // calculator or the exit question over a failure.
@@ -94,11 +116,19 @@ void showLines(const std::vector<std::string>& lines, const terminal::Rect& r) {
 
 std::string dosCode(int osCode) { return "(Erro DOS " + std::to_string(osCode) + ")"; }
 
+// Each report line shown whole: a line wider than the list goes on over the rows below it.
+std::vector<std::string> shownReport(const std::vector<std::string>& lines) {
+  std::vector<std::string> shown;
+  for (const std::string& line : lines)
+    for (std::string& part : wrapLines(line, kTextWidth)) shown.push_back(std::move(part));
+  return shown;
+}
+
 [[noreturn]] void leave(const std::string& message) {
   const std::vector<std::string> lines = errorReport(message);
-  const EnvRecord env = WIN(5, 18, 15, 70, "Erro !!!"_cp);
+  const EnvRecord env = WIN(5, kWindowLeft, 15, kWindowRight, "Erro !!!"_cp);
   SETCOLOR(kNormalColor);
-  showLines(lines, {6, 19, 14, 69});
+  showLines(shownReport(lines), {6, kWindowLeft + 1, 14, kWindowRight - 1});
   RSTENV(env);
   appendToErrorLog(lines);
   programExit(1);
@@ -162,10 +192,17 @@ double divide(double a, double b) {
 
 int XALERT(std::string_view message, const std::vector<std::string>& options) {
   ROUTINE("XALERT");
-  const EnvRecord env = WIN(11, 2, 17, 77, "Erro !!!"_cp);
+  std::vector<std::string> lines = wrapLines(message, kTextWidth);
+  if (lines.size() > 15) lines.resize(15);  // the window then fills rows 1 to 21
+  const int extra = static_cast<int>(lines.size()) - 1;  // rows the message needs beyond one
+  const int top = std::max(1, 11 - std::max(0, 17 + extra - kLowestBottom));
+  const EnvRecord env = WIN(top, kWindowLeft, top + 6 + extra, kWindowRight, "Erro !!!"_cp);
   SETCOLOR(kNormalColor);
   auto& t = terminal::term();
-  t.writeAt(13, std::max(0, (80 - int(message.size())) / 2), message, t.attrOf(kNormalColor));
+  for (int i = 0; i <= extra; ++i) {
+    const std::string& line = lines[static_cast<std::size_t>(i)];
+    t.writeAt(top + 2 + i, std::max(0, (80 - int(line.size())) / 2), line, t.attrOf(kNormalColor));
+  }
   int total = 0;
   for (const auto& o : options) total += int(o.size()) + 3;
   std::vector<int> cols;
@@ -174,7 +211,7 @@ int XALERT(std::string_view message, const std::vector<std::string>& options) {
     cols.push_back((80 - total) / 2 + offset + 3);
     offset += int(o.size()) + 3;
   }
-  const int choice = chooseOption(options, cols, 15);
+  const int choice = chooseOption(options, cols, top + 4 + extra);
   RSTENV(env);
   return choice;
 }

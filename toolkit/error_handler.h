@@ -23,8 +23,9 @@ engine::ErrorAnswer errorHandler(const engine::ErrorInfo& error);
 // a / b, where a division by zero goes to the error hook as generic code 5 and yields 0.
 double divide(double a, double b);
 
-// Shows the one-line message and a row of options; answers the number of the option chosen
-// (from 1), 0 when the user pressed Esc.
+// Shows the message and a row of options; answers the number of the option chosen (from 1), 0
+// when the user pressed Esc. A message wider than the window is wrapped at blanks over as many
+// rows as it needs, the window growing with it, so it is always read whole.
 int XALERT(std::string_view message, const std::vector<std::string>& options);
 
 // Module name of the routine `level` call levels out from the innermost running one (0),

@@ -212,7 +212,7 @@ TEST_F(ErrorHandlerTest, SairWritesTheReportAndEndsWithCodeOne) {
   engine::ErrorInfo e = openError(false, false);
   auto run = [&] {
     t_.key('s').checkpoint([&] {
-      firstListRow = std::string(core::trimRight(t_.text(6, 19, 51)));
+      firstListRow = std::string(core::trimRight(t_.text(6, 3, 74)));
       caption = t_.windowCaption(t_.topWindow());
     });
     t_.key(terminal::kDown).key(terminal::kEnter);
@@ -225,7 +225,7 @@ TEST_F(ErrorHandlerTest, SairWritesTheReportAndEndsWithCodeOne) {
   };
   ASSERT_EQ(run(), 1);
   const std::string message = "Erro DBFENG/1001  Open error: dados/estoque.dbf (Erro DOS 2) ";
-  EXPECT_EQ(firstListRow, message.substr(0, 51));  // the list is 51 cells wide
+  EXPECT_EQ(firstListRow, core::trimRight(message));
   EXPECT_EQ(caption, "Erro !!!");
   EXPECT_EQ(t_.windowCount(), 1);
   auto call = [](const char* routine, int line) {
@@ -238,6 +238,49 @@ TEST_F(ErrorHandlerTest, SairWritesTheReportAndEndsWithCodeOne) {
   // A second error appends after the first report.
   ASSERT_EQ(run(), 1);
   EXPECT_EQ(logText(), report + report);
+}
+
+// A damaged table's message is longer than the window: it wraps at a blank and shows whole,
+// the file's name included, in a framed window with its caption (on the plain screen too,
+// where blinking is still on); the report list wraps its lines the same way.
+TEST_F(ErrorHandlerTest, LongMessagesShowWholeInFramedWindows) {
+  engine::ErrorInfo e = openError(false, false, 0);
+  e.genCode = 20;
+  e.subCode = 1024;
+  e.description = "Arquivo corrompido: contagem de registros maior que o arquivo";
+  e.fileName = "dados/unidade.dbf";
+  const std::string message = errorMessage(e);
+  ASSERT_GT(message.size(), 80u);
+  auto shownText = [&](int top, int bottom) {
+    std::string s;
+    for (int r = top; r <= bottom; ++r) {
+      const std::string row(core::trim(t_.text(r, 2, 76)));
+      if (!row.empty()) s += (s.empty() ? "" : " ") + row;
+    }
+    return s;
+  };
+  std::string question, caption, sair, list, listFrame;
+  t_.checkpoint([&] {
+    question = shownText(13, 14);
+    caption = t_.composedRow(10);
+    sair = std::string(core::trim(t_.row(16)));
+  });
+  t_.key('s').checkpoint([&] {
+    list = shownText(6, 7);
+    listFrame = t_.composedRow(4);
+  });
+  t_.key(terminal::kEnter);
+  try {
+    level1(e);
+  } catch (const ProgramEnded&) {
+  }
+  EXPECT_EQ(question, message);
+  EXPECT_NE(question.find("dados/unidade.dbf"), std::string::npos);
+  EXPECT_EQ(sair, "Sair");
+  EXPECT_NE(caption.find("╔═"), std::string::npos) << caption;
+  EXPECT_NE(caption.find(" Erro !!! "), std::string::npos) << caption;
+  EXPECT_EQ(list, message);
+  EXPECT_NE(listFrame.find(" Erro !!! "), std::string::npos) << listFrame;
 }
 
 TEST_F(ErrorHandlerTest, ProcFilePadsModuleNames) {

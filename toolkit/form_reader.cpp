@@ -105,9 +105,9 @@ void leaveCursor() { terminal::term().setCursor(H() - 2, 0); }
 
 void applyTyped(GetField& field, int key) {
   const auto& s = state().settings;
-  if (field.type() == core::Type::Numeric && (key == '.' || key == ',')) return field.toDecimalPoint();
   const auto c = static_cast<unsigned char>(key);
-  if (s.insert) field.insertChar(c);
+  if (field.type() == core::Type::Numeric && (key == '.' || key == ',')) field.toDecimalPoint();
+  else if (s.insert) field.insertChar(c);
   else field.overwriteChar(c);
   if (!field.typeOut()) return;
   // The terminal has no bell operation; the setting is off in this system.

@@ -208,11 +208,15 @@ void GetField::wordRight() {
   display();
 }
 
+// A field without decimals has nowhere to take digits after the point: the point ends the
+// number there (digits typed so far, right-aligned; the cursor past the last position), so
+// "1.5" gives 1 and never 15.
 void GetField::toDecimalPoint() {
-  if (!focused_ || template_->type() != core::Type::Numeric || template_->decimalPoint() < 0) return;
+  if (!focused_ || template_->type() != core::Type::Numeric) return;
   if (clearOnType_) clearForTyping();
   buffer_ = template_->toBuffer(*template_->fromBuffer(buffer_));
-  pos_ = nextEditable(template_->decimalPoint());
+  const int point = template_->decimalPoint();
+  pos_ = point < 0 ? static_cast<int>(buffer_.size()) : nextEditable(point);
   edited();
 }
 

@@ -8,7 +8,8 @@
 // the cursor starts on the first digit position, and the first character typed there blanks
 // the old number, so typing replaces it rather than mixing with it; "." or "," (through
 // toDecimalPoint) reads the digits typed so far, shows them right-aligned before the point and
-// moves to the first decimal; thousands separators follow the digits as they are typed.
+// moves to the first decimal (in a field without decimals it ends the number: the cursor goes
+// past the last position); thousands separators follow the digits as they are typed.
 #pragma once
 
 #include <functional>

@@ -3,6 +3,7 @@
 #include "core/picture.h"
 #include "toolkit/events.h"
 #include "toolkit/terminal/terminal.h"
+#include "toolkit/windows.h"
 
 namespace toolkit {
 
@@ -15,11 +16,16 @@ std::uint8_t attrOrCurrent(std::optional<std::string_view> color) {
 
 }  // namespace
 
+void showOnPlainScreen() {
+  if (!kt().desktop) terminal::term().flush();
+}
+
 void KTSCROLL(std::optional<int> top, std::optional<int> left, std::optional<int> bottom,
               std::optional<int> right, std::optional<int> lines) {
   auto& t = terminal::term();
   terminal::Rect r{top.value_or(0), left.value_or(0), bottom.value_or(t.rows() - 1), right.value_or(t.cols() - 1)};
   t.scroll(r, lines.value_or(0));
+  showOnPlainScreen();
 }
 
 bool KTSETMODE(int rows, int columns) { return terminal::term().setGridSize(rows, columns); }
@@ -40,20 +46,24 @@ void KTQOUT(const std::vector<core::Value>& values) {
     if (i > 0) t.write(" ");
     t.write(values[i].natural());
   }
+  showOnPlainScreen();
 }
 
 void KTQQOUT(const std::vector<core::Value>& values) {
   auto& t = terminal::term();
   for (const auto& v : values) t.write(v.natural());
+  showOnPlainScreen();
 }
 
 void KTDEVOUT(const core::Value& value, std::optional<std::string_view> color) {
   terminal::term().write(value.natural(), attrOrCurrent(color));
+  showOnPlainScreen();
   KTMOUSEON();
 }
 
 void KTDEVOUTPI(const core::Value& value, std::string_view picture, std::optional<std::string_view> color) {
   terminal::term().write(core::transform(value, picture), attrOrCurrent(color));
+  showOnPlainScreen();
   KTMOUSEON();
 }
 

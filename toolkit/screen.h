@@ -44,6 +44,12 @@ void KTDISPBOX(int top, int left, int bottom, int right, std::string_view frame,
 void KTDISPBOX(int top, int left, int bottom, int right, int frame,
                std::optional<std::string_view> color = std::nullopt);
 
+// Before DESKTOP, on the plain loading screen, shows what was written at once: the loading
+// lines are written while the tables open and the start-up checks run, with no key read in
+// between. On the desktop the terminal shows the screen when the program next waits for input,
+// a whole screenful at a time. The output wrappers above call it after writing.
+void showOnPlainScreen();
+
 // Colour setting: answers the previous setting; with an argument, makes it current.
 std::string SETCOLOR(std::optional<std::string_view> setting = std::nullopt);
 // Cursor position (whole-screen cell) and shape (0 hidden, 1 normal, 2 insert).

@@ -1,6 +1,7 @@
 #include "toolkit/screen.h"
 
 #include "core/cp850.h"
+#include "toolkit/centra.h"
 #include "toolkit/toolkit_fixture.h"
 
 namespace toolkit {
@@ -34,6 +35,33 @@ TEST_F(ScreenTest, KtqoutWritesOneToFiveValuesOnTheNextLineAndNothingOtherwise) 
       EXPECT_EQ(ROW(), 6);
     }
   }
+}
+
+// The loading screen has no key reads between its lines; each must reach the terminal as it is
+// written. On the desktop the screen is shown when the program waits.
+TEST(PlainScreenTest, EachWriteBeforeTheDesktopIsShownAtOnce) {
+  terminal::HeadlessTerminal t;
+  terminal::setTerminal(&t);
+  resetKt();
+  KTSCROLL();
+  SETPOS(0, 0);
+  CENTRA(0, "titulo");
+  EXPECT_EQ(t.shownRow(0).substr(37, 6), "titulo");
+  KTQOUT({"Carregando bancos de dados..."});
+  EXPECT_EQ(t.shownRow(1).substr(0, 29), "Carregando bancos de dados...");
+  KTDEVOUT("1 mercadoria");
+  EXPECT_EQ(t.shownRow(1).substr(29, 12), "1 mercadoria");
+  KTQQOUT({"!"});
+  EXPECT_EQ(t.shownRow(1).substr(41, 1), "!");
+  KTQOUT({"Sucesso..."});
+  EXPECT_EQ(t.shownRow(2).substr(0, 10), "Sucesso...");
+
+  DESKTOP("Teste");
+  const int shown = t.presentCount();
+  KTDEVOUT("texto");
+  KTQOUT({"linha"});
+  EXPECT_EQ(t.presentCount(), shown);
+  terminal::setTerminal(nullptr);
 }
 
 TEST_F(ScreenTest, DevoutWritesInTheGivenOrCurrentColourAndShowsThePointer) {

@@ -145,6 +145,7 @@ void DESKTOP(std::optional<std::string_view> title, std::optional<std::string_vi
   const std::string_view captionColor = titleColor.value_or("W+/BG");
   s.width = columns.value_or(85);
   s.height = rows.value_or(25);
+  s.desktop = true;
   s.lastWindow = 0;
   t.setOemCharset();
   KTSETMODE(s.height, s.width);

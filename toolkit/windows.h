@@ -38,6 +38,7 @@ using KeyHandler = std::function<void(const std::string& routine, int line, cons
 struct KtState {
   int width = 80;    // W: the layout width of every toolkit formula
   int height = 25;   // H
+  bool desktop = false;  // DESKTOP has run; before it, output goes to the plain loading screen
   int lastWindow = 0;                               // LASTWINDOW
   std::vector<std::vector<PaintAction>> repaint;   // per window number, 0 = main window
   std::vector<std::vector<terminal::Rect>> raisedFrames;  // registered by addRaisedFrame

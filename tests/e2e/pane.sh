@@ -1,5 +1,6 @@
 # Sourced by the end-to-end scripts: a sample shop and the real program in a tmux pane of 90x26,
-# and the small verbs the scripts speak (keys, text, wait_for, wait_gone, answer, die).
+# and the small verbs the scripts speak (keys, text, wait_for, wait_gone, answer, die). What the
+# program wrote to the pane is recorded in $work/output.
 # Needs: $1 the estoque binary, $2 estoque-instalar, $e2e_name a short name for the run.
 # Exits 77 (skipped) when tmux is missing.
 
@@ -42,6 +43,8 @@ answer() { wait_for "$1" && keys "$2" && wait_gone "$1"; }
 start_program() {
   "$instalar" "$work/shop" --demo >/dev/null || die "estoque-instalar failed"
   tmuxc new-session -d -s e2e -x 90 -y 26 "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm-256color bash --norc --noprofile"
+  # Every byte the pane receives, for output that is on screen too briefly to be captured.
+  tmuxc pipe-pane -t e2e -o "cat >> '$work/output'"
   text "cd '$work/shop' && PS1='$ ' && clear && ${program_env:-}'$estoque'; echo EXIT=\$? > '$work/exit'"
   keys Enter
 }

@@ -411,7 +411,7 @@ int CursesTerminal::colorPair(std::uint8_t attr, bool& bold, bool& reverse) {
 }
 
 void CursesTerminal::updateTitle() {
-  const std::string caption = windowCaption(0);
+  const std::string caption = ScreenComposer::title(*this);
   if (caption == title_) return;
   title_ = caption;
   std::string text = core::cp850ToUtf8(caption);

@@ -117,6 +117,46 @@ std::string HeadlessTerminal::text(int row, int col, int len) const {
   return core::cp850ToUtf8(bytes);
 }
 
+namespace {
+
+void appendUtf8(std::string& out, char32_t ch) {
+  if (ch < 0x80) {
+    out.push_back(static_cast<char>(ch));
+  } else if (ch < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
+    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+  }
+}
+
+}  // namespace
+
+std::string HeadlessTerminal::composedRow(int r) const {
+  const std::vector<ShownCell> cells = composer_.compose(*this);
+  std::string out;
+  if (r < 0 || r >= rows()) return out;
+  for (int c = 0; c < cols(); ++c) appendUtf8(out, cells[static_cast<std::size_t>(r) * cols() + c].ch);
+  return out;
+}
+
+void HeadlessTerminal::present() {
+  ++presents_;
+  shown_.resize(static_cast<std::size_t>(rows()));
+  for (int r = 0; r < rows(); ++r) {
+    std::string& line = shown_[static_cast<std::size_t>(r)];
+    line.clear();
+    for (int c = 0; c < cols(); ++c) line.push_back(static_cast<char>(cellAt(r, c).ch));
+  }
+}
+
+std::string HeadlessTerminal::shownRow(int r) const {
+  if (r < 0 || r >= static_cast<int>(shown_.size())) return {};
+  return core::cp850ToUtf8(shown_[static_cast<std::size_t>(r)]);
+}
+
 std::string HeadlessTerminal::screenText() const {
   std::string out;
   for (const auto& line : dump()) out += line + "\n";

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "toolkit/terminal/screen_composer.h"
 #include "toolkit/terminal/terminal.h"
 
 namespace terminal {
@@ -52,6 +53,12 @@ class HeadlessTerminal : public Terminal {
   std::string screenText() const;  // dump() joined with line feeds
   std::uint8_t attrAt(int row, int col) const { return cellAt(row, col).attr; }
 
+  // The row as a text terminal shows it now: frames, captions, key caps, decorations in text.
+  std::string composedRow(int r) const;
+  std::string title() const { return ScreenComposer::title(*this); }
+  // The row's text as it was when the screen was last shown (present), not as it is now.
+  std::string shownRow(int r) const;
+
   // Messages the terminal showed in its own error box, oldest first.
   const std::vector<std::string>& terminalErrors() const { return errors_; }
 
@@ -63,7 +70,7 @@ class HeadlessTerminal : public Terminal {
 
  protected:
   InputEvent nextInput(std::optional<double> timeoutSeconds) override;
-  void present() override { ++presents_; }
+  void present() override;
   void showTerminalError(std::string_view message) override { errors_.emplace_back(message); }
 
  private:
@@ -81,6 +88,8 @@ class HeadlessTerminal : public Terminal {
   int lastButton_ = 1;
   int desktopWidth_ = 1024;
   int presents_ = 0;
+  std::vector<std::string> shown_;  // rows in code page 850 at the last present
+  mutable ScreenComposer composer_;
   std::vector<std::string> errors_;
   std::unique_ptr<core::ManualClock> ownClock_;
   core::ManualClock* clock_ = nullptr;

@@ -19,6 +19,27 @@ constexpr char32_t kShade = U'░';
 
 char32_t glyph(std::uint8_t ch) { return ch == 0 ? U' ' : core::cp850ToUnicode(ch); }
 
+// Codes 1 to 5 stand for the keys F1 to F5 (the goods register's help line); a text terminal
+// draws their pictograms as faces and suits, so they show as key caps: the digit, reversed.
+ShownCell shownCellOf(const Cell& cell) {
+  if (cell.ch >= 1 && cell.ch <= 5) return ShownCell{static_cast<char32_t>(U'0' + cell.ch), cell.attr, false, true};
+  return ShownCell{glyph(cell.ch), cell.attr};
+}
+
+// The bottom two rows of the grid are the desktop's message line and bottom line: no frame
+// ever covers them.
+constexpr int kRowsNeverFramed = 2;
+
+// Window cells may hide their text (bright white on bright white, or any colour on itself
+// while blinking is on); a frame drawn in that colour would vanish with it.
+std::uint8_t frameAttr(std::uint8_t client) {
+  const int fg = client & 0x0F, bg = client >> 4;
+  if (fg != bg) return client;
+  const int base = bg & 7;
+  const bool light = base == 2 || base == 3 || base == 6 || base == 7 || bg >= 8;
+  return static_cast<std::uint8_t>((bg << 4) | (light ? 0x0 : 0xF));
+}
+
 std::uint8_t swapNibbles(std::uint8_t a) { return static_cast<std::uint8_t>((a << 4) | (a >> 4)); }
 
 char32_t lineAt(const Rect& r, int row, int col, const Lines& s) {
@@ -50,7 +71,7 @@ std::vector<ShownCell> ScreenComposer::compose(const Terminal& t) {
   for (int r = 0; r < l.rows; ++r)
     for (int c = 0; c < l.cols; ++c) {
       const Cell cell = t.cellAt(r, c);
-      l.cells[l.index(r, c)] = ShownCell{glyph(cell.ch), cell.attr};
+      l.cells[l.index(r, c)] = shownCellOf(cell);
       l.layer[l.index(r, c)] = t.windowAt(r, c);
     }
   for (int w = 1; w <= t.topWindow(); ++w) drawFrame(t, w, l);
@@ -59,13 +80,14 @@ std::vector<ShownCell> ScreenComposer::compose(const Terminal& t) {
   return std::move(l.cells);
 }
 
-// The frame goes round the client area, over lower windows only.
+// The frame goes round the client area, over lower windows only, and above the message line.
 void ScreenComposer::drawFrame(const Terminal& t, int window, Layers& l) const {
   const Rect client = t.windowRect(window);
   const Rect frame{client.top - 1, client.left - 1, client.bottom + 1, client.right + 1};
-  const std::uint8_t attr = t.windowCell(window, client.top, client.left).attr;
+  const std::uint8_t attr = frameAttr(t.windowCell(window, client.top, client.left).attr);
   const Lines& style = window == t.topWindow() ? kDouble : kSingle;
-  for (int r = frame.top; r <= frame.bottom; ++r)
+  const int lastFramedRow = l.rows - 1 - kRowsNeverFramed;
+  for (int r = frame.top; r <= std::min(frame.bottom, lastFramedRow); ++r)
     for (int c = frame.left; c <= frame.right; ++c) {
       if (client.contains(r, c) || !l.inGrid(r, c)) continue;
       const int i = l.index(r, c);
@@ -77,14 +99,14 @@ void ScreenComposer::drawFrame(const Terminal& t, int window, Layers& l) const {
   drawCaption(t, window, frame, l);
 }
 
-// Centred in the top side, or in the bottom side when the top one is off the screen.
+// Centred in the top side; a window whose top side is off the screen shows its caption in the
+// terminal's title instead (title()).
 void ScreenComposer::drawCaption(const Terminal& t, int window, const Rect& frame, Layers& l) const {
   const std::string caption = t.windowCaption(window);
   const int room = frame.right - frame.left - 1;
-  if (caption.empty() || room < 3) return;
+  if (caption.empty() || room < 3 || !captionInFrame(t, window)) return;
   const std::string text = " " + caption.substr(0, room - 2) + " ";
-  const int row = frame.top >= 0 ? frame.top : frame.bottom;
-  if (row < 0 || row >= l.rows) return;
+  const int row = frame.top;
   const int start = frame.left + 1 + (room - static_cast<int>(text.size())) / 2;
   for (int k = 0; k < static_cast<int>(text.size()); ++k) {
     const int c = start + k;
@@ -94,6 +116,21 @@ void ScreenComposer::drawCaption(const Terminal& t, int window, const Rect& fram
     cell.ch = glyph(ch);
     if (window == t.topWindow()) cell.attr = swapNibbles(cell.attr);
   }
+}
+
+bool ScreenComposer::captionInFrame(const Terminal& t, int window) {
+  return t.windowRect(window).top >= 1;
+}
+
+std::string ScreenComposer::title(const Terminal& t) {
+  std::string title = t.windowCaption(0);
+  for (int w = t.topWindow(); w >= 1; --w) {
+    const std::string caption = t.windowCaption(w);
+    if (caption.empty() || captionInFrame(t, w)) continue;
+    if (!title.empty()) title += " - ";
+    return title + caption;
+  }
+  return title;
 }
 
 void ScreenComposer::drawDecoration(int window, const Decoration& d, Layers& l) {

@@ -43,9 +43,48 @@ TEST_F(ScreenComposerTest, ChildWindowsShowFramedWithTheirCaptionsAndTheTopOneDo
   EXPECT_EQ(at(2, 17).attr, 0xF0);
 }
 
-TEST_F(ScreenComposerTest, CaptionMovesToTheBottomSideWhenTheTopOneIsOffScreen) {
+// Windows reaching row 22 or 23 (the note screens and their goods list) leave the message line
+// and the bottom line to the desktop; a caption with no top side on screen goes to the title.
+TEST_F(ScreenComposerTest, FramesNeverCoverTheLastTwoRowsAndCaptionsWithoutATopSideGoToTheTitle) {
+  t.setMainCaption("Movaris");
+  t.writeAt(23, 0, "F1-Alterar", 0xF0);
+  t.writeAt(24, 0, "rodape", 0x3F);
   t.openWindow("Saida", Rect{0, 0, 22, 78});
-  EXPECT_EQ(shown(23, 35, 9), "═ Saida ═");
+  EXPECT_EQ(shown(23, 0, 10), "F1-Alterar");
+  EXPECT_EQ(shown(22, 79, 1), "║");
+  EXPECT_EQ(t.title(), "Movaris - Saida");
+  t.openWindow("", Rect{10, 1, 23, 77});
+  t.writeAt(23, 1, "CAFE", 0x4F);  // the list's search text, in the list's own cells
+  EXPECT_EQ(shown(23, 0, 6), "FCAFE ");  // nor its side
+  EXPECT_EQ(shown(24, 0, 10), "rodape    ");
+  EXPECT_EQ(t.title(), "Movaris - Saida");
+  t.closeTopWindow();
+  t.closeTopWindow();
+  EXPECT_EQ(t.title(), "Movaris");
+  t.openWindow("Movimentos", Rect{5, 5, 10, 30});
+  EXPECT_EQ(shown(4, 4, 28), "╔═══════ Movimentos ═══════╗");
+  EXPECT_EQ(t.title(), "Movaris");
+}
+
+// Before the desktop blinking is on, and a window opened in "w*/w*" has cells that hide their
+// text: its frame and caption must still show.
+TEST_F(ScreenComposerTest, FrameAndCaptionShowOverCellsThatHideTheirText) {
+  t.setBlink(true);
+  t.setColor("w*/w*");
+  t.openWindow("Erro !!!", Rect{11, 2, 17, 77});
+  const ShownCell corner = at(10, 1);
+  EXPECT_EQ(corner.ch, U'╔');
+  EXPECT_NE(corner.attr & 0x0F, corner.attr >> 4);
+  EXPECT_EQ(shown(10, 35, 10), " Erro !!! ");
+  EXPECT_NE(at(10, 36).attr & 0x0F, at(10, 36).attr >> 4);
+}
+
+TEST_F(ScreenComposerTest, CodesOneToFiveShowAsReversedKeyCaps) {
+  t.writeAt(20, 4, " \x01 - Novo / \x05 - Movimento", 0xF0);
+  EXPECT_EQ(shown(20, 4, 25), " 1 - Novo / 5 - Movimento");
+  EXPECT_TRUE(at(20, 5).reverse);
+  EXPECT_FALSE(at(20, 7).reverse);
+  EXPECT_EQ(t.cellAt(20, 5).ch, 1);  // the stored byte stays the code
 }
 
 TEST_F(ScreenComposerTest, DecorationsInTextForm) {
