@@ -15,6 +15,7 @@
 #include "store/engine/byte_locks.h"
 #include "store/engine/dbf_format.h"
 #include "store/engine/table_writer.h"
+#include "store/engine/file_io.h"
 #include "store/locks.h"
 
 namespace store {
@@ -94,7 +95,7 @@ void removeOwnAtExit() {
 bool writeAt(int fd, std::string_view text) {
   std::size_t done = 0;
   while (done < text.size()) {
-    ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+    ssize_t n = engine::fileio::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
@@ -114,10 +115,10 @@ int ownJournal() {
   if (j.fd >= 0) ::close(j.fd);  // inherited from the parent station: its lock stays the parent's
   j = OwnJournal{getpid(), -1, folder() + "/" + std::string(kPrefix) + std::to_string(getpid()) + std::string(kSuffix)};
   ::unlink(j.path.c_str());  // a file of a gone process that had this number
-  const int fd = ::open(j.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = engine::fileio::create(j.path.c_str(), O_RDWR | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   if (engine::locks::tryLock(fd, kOwnerByte, engine::locks::Kind::Write) != 0 || !writeAt(fd, padded(std::string(kEmpty))) ||
-      ::fsync(fd) != 0) {
+      engine::fileio::fsync(fd) != 0) {
     ::close(fd);
     ::unlink(j.path.c_str());
     return -1;
@@ -233,7 +234,7 @@ void Journal::commit() {
   // Without a journal on disk the records are still written: the booking is then only as
   // safe as before, never refused for the journal's sake.
   const int fd = ownJournal();
-  const bool journaled = fd >= 0 && writeAt(fd, padded(text)) && ::fdatasync(fd) == 0;
+  const bool journaled = fd >= 0 && writeAt(fd, padded(text)) && engine::fileio::fdatasync(fd) == 0;
   step("journal");
   const int saved = w_.currentArea();
   std::set<int> written;
@@ -246,7 +247,7 @@ void Journal::commit() {
   }
   w_.select(saved);
   // Synced, so that a machine crash cannot bring the finished journal back over later changes.
-  if (journaled && writeAt(fd, kEmpty)) ::fdatasync(fd);
+  if (journaled && writeAt(fd, kEmpty)) engine::fileio::fdatasync(fd);
   changes_.clear();
 }
 

@@ -10,6 +10,7 @@
 
 #include "store/engine/dbf_format.h"
 #include "store/engine/engine_errors.h"
+#include "store/engine/file_io.h"
 #include "store/engine/host_path.h"
 #include "store/engine/table_writer.h"
 #include "store/engine/workspace.h"
@@ -20,7 +21,7 @@ namespace {
 Status copyOnce(const std::string& from, const std::string& to) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return Status::failure(kGenOpen, errno, "open", "Open error");
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int out = fileio::create(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC, 0666);
   if (out < 0) {
     int err = errno;
     ::close(in);
@@ -28,19 +29,23 @@ Status copyOnce(const std::string& from, const std::string& to) {
   }
   std::vector<char> buffer(1 << 20);
   Status status;
+  off_t at = 0;
   while (status.ok()) {
     ssize_t r = ::read(in, buffer.data(), buffer.size());
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) status = Status::failure(kGenRead, errno, "read", "Read error");
     if (r <= 0) break;
     for (ssize_t done = 0; done < r && status.ok();) {
-      ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(r - done));
+      ssize_t w = fileio::pwrite(out, buffer.data() + done, static_cast<std::size_t>(r - done), at);
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) status = Status::failure(kGenWrite, w < 0 ? errno : ENOSPC, "write", "Write error");
-      else done += w;
+      else {
+        done += w;
+        at += w;
+      }
     }
   }
-  if (status.ok() && fsync(out) != 0) status = Status::failure(kGenWrite, errno, "fsync", "Write error");
+  if (status.ok() && fileio::fsync(out) != 0) status = Status::failure(kGenWrite, errno, "fsync", "Write error");
   ::close(in);
   if (::close(out) != 0 && status.ok()) status = Status::failure(kGenWrite, errno, "close", "Write error");
   return status;
