@@ -170,5 +170,55 @@ TEST_F(FaultTest, CrashAtEveryStepLeavesTablesThatOpenWithEveryReleasedChange) {
   EXPECT_TRUE(errors.empty());
 }
 
+// Disk full and I/O errors on every write, sync or rename of the operation: each failure
+// reaches the error hook with its errno, and the table opens as it was or as intended, and
+// takes the next append.
+TEST_F(FaultTest, FailedWritesSyncsAndRenamesReachTheErrorHookAndDamageNoTable) {
+  struct Fault {
+    fileio::Op op;
+    int err;
+    const char* name;
+  };
+  const Fault faults[] = {
+      {fileio::Op::Write, ENOSPC, "disk full on write"}, {fileio::Op::Write, EIO, "I/O error on write"},
+      {fileio::Op::Sync, EIO, "I/O error on sync"},      {fileio::Op::Sync, ENOSPC, "disk full on sync"},
+      {fileio::Op::Rename, EIO, "I/O error on rename"},  {fileio::Op::Rename, ENOSPC, "disk full on rename"},
+      {fileio::Op::Create, ENOSPC, "disk full on create"},
+  };
+  for (const Operation& op : operations()) {
+    for (const Fault& fault : faults) {
+      const std::string where = std::string(op.name) + ", " + fault.name;
+      makeTable();
+      errors.clear();
+      int failed = 0;
+      fileio::setHook([&](const fileio::Step& step) {
+        if (step.op != fault.op) return fileio::Answer{};
+        ++failed;
+        return fileio::Answer{fileio::Fault::Fail, fault.err};
+      });
+      {
+        Workspace ws;
+        op.run(ws, folder(), [](const std::string&) {});
+      }
+      fileio::setHook({});
+      EXPECT_EQ(failed > 0, !errors.empty()) << where << ": " << failed << " failed steps, " << errors.size() << " errors";
+      for (const ErrorInfo& e : errors) EXPECT_EQ(e.osCode, fault.err) << where << ": " << e.description;
+      errors.clear();
+      const std::optional<Names> names = namesIn(path(op.file));
+      EXPECT_TRUE(names == op.before || names == op.after) << where;
+      EXPECT_EQ(namesIn(path("t.dbf")).has_value(), true) << where;
+      keepForIndependentReader(path("t.dbf"), where);
+      Workspace ws;
+      ws.use(path("t.dbf"), OpenMode::Shared);
+      ws.append([&] { ws.put("NOME", "EVA"); });
+      ws.close();
+      const Names after = namesIn(path("t.dbf")).value_or(Names{});
+      EXPECT_EQ(after.empty() ? "" : after.back(), "EVA") << where << ": the table takes no append after the failure";
+      EXPECT_TRUE(errors.empty()) << where;
+    }
+  }
+  expectIndependentReaderAgrees();
+}
+
 }  // namespace
 }  // namespace engine::testing
