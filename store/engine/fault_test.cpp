@@ -1,5 +1,6 @@
 // The engine under failing and stopping file steps. A station crashed at every write, sync,
-// rename or file creation of an append, an update, a compaction and a sort leaves tables that
+// rename or file creation of an append, an update, a compaction, a sort and a sorted copy
+// written over its table leaves tables that
 // open, here and in an independent reader, with every change it released; disk full and I/O
 // errors on those steps reach the error hook and leave the table as it was or as intended.
 #include <gtest/gtest.h>
@@ -64,6 +65,15 @@ const std::vector<Operation>& operations() {
          release("sort");
        },
        std::nullopt, {"BETO", "CARLOS"}},
+      {"sort and copy over", "t.dbf",
+       [](Workspace& ws, const std::string& dir, const Release& release) {
+         ws.use(dir + "/t.dbf", OpenMode::Exclusive);
+         ws.sortTo(dir + "/s.dbf", {SortKey{"NOME"}});
+         ws.close();
+         copyFile(dir + "/s.dbf", dir + "/t.dbf");
+         release("copy");
+       },
+       Names{"CARLOS", "BETO"}, {"BETO", "CARLOS"}},
   };
   return all;
 }
@@ -202,7 +212,10 @@ TEST_F(FaultTest, FailedWritesSyncsAndRenamesReachTheErrorHookAndDamageNoTable) 
       }
       fileio::setHook({});
       EXPECT_EQ(failed > 0, !errors.empty()) << where << ": " << failed << " failed steps, " << errors.size() << " errors";
-      for (const ErrorInfo& e : errors) EXPECT_EQ(e.osCode, fault.err) << where << ": " << e.description;
+      // Later failures may follow from the first (a copy of a sort that was not written).
+      if (!errors.empty()) {
+        EXPECT_EQ(errors.front().osCode, fault.err) << where << ": " << errors.front().description;
+      }
       errors.clear();
       const std::optional<Names> names = namesIn(path(op.file));
       EXPECT_TRUE(names == op.before || names == op.after) << where;

@@ -1,4 +1,6 @@
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -51,9 +53,23 @@ Status copyOnce(const std::string& from, const std::string& to) {
   return status;
 }
 
+// The file a copy replaces: the target of a symbolic link, so the link stays a link.
+std::string replacedTarget(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// The copy is written beside the target and moved over it once synced, so that a crash or a
+// full disk never leaves a part-copied target (a table copied over another stays whole).
 // Every failure of a copy is a copy error, whatever step failed.
 Status copyBytes(const std::string& from, const std::string& to) {
-  Status status = copyOnce(from, to);
+  const std::string target = replacedTarget(to);
+  const std::string scratch = target + kScratchMark + std::to_string(getpid()) + "-copy";
+  Status status = copyOnce(from, scratch);
+  if (status.ok() && fileio::rename(scratch.c_str(), target.c_str()) != 0)
+    status = Status::failure(kGenCopy, errno, "rename", "Write error");
+  if (status.ok()) syncFolderOf(target);
+  else ::unlink(scratch.c_str());
   if (!status.ok()) status.genCode = kGenCopy;
   return status;
 }
