@@ -1,8 +1,8 @@
 // The engine under failing and stopping file steps. A station crashed at every write, sync,
 // rename or file creation of an append, an update, a compaction, a sort and a sorted copy
-// written over its table leaves tables that
-// open, here and in an independent reader, with every change it released; disk full and I/O
-// errors on those steps reach the error hook and leave the table as it was or as intended.
+// written over its table leaves tables that open, here and in an independent reader, with every
+// change it released; disk full and I/O errors on those steps reach the error hook and leave
+// the table as it was or as intended.
 #include <gtest/gtest.h>
 
 #include <cerrno>
