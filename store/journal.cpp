@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -15,7 +16,6 @@
 #include "store/engine/byte_locks.h"
 #include "store/engine/dbf_format.h"
 #include "store/engine/table_writer.h"
-#include "store/engine/file_io.h"
 #include "store/locks.h"
 
 namespace store {
@@ -31,6 +31,9 @@ constexpr std::string_view kLastLine = "fim";
 constexpr std::size_t kJournalBytes = 4096;
 // The byte of a journal file locked by the station that writes it, for as long as it lives.
 constexpr off_t kOwnerByte = 0;
+// The byte locked by a station finishing a journal whose writer is gone: until it is done, the
+// journal's records must not be changed by anyone else, so others wait for this byte.
+constexpr off_t kFinishingByte = 1;
 
 std::function<void(const std::string&)>& stepHook() {
   static std::function<void(const std::string&)> hook;
@@ -95,7 +98,7 @@ void removeOwnAtExit() {
 bool writeAt(int fd, std::string_view text) {
   std::size_t done = 0;
   while (done < text.size()) {
-    ssize_t n = engine::fileio::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+    ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
@@ -115,10 +118,10 @@ int ownJournal() {
   if (j.fd >= 0) ::close(j.fd);  // inherited from the parent station: its lock stays the parent's
   j = OwnJournal{getpid(), -1, folder() + "/" + std::string(kPrefix) + std::to_string(getpid()) + std::string(kSuffix)};
   ::unlink(j.path.c_str());  // a file of a gone process that had this number
-  const int fd = engine::fileio::create(j.path.c_str(), O_RDWR | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = ::open(j.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   if (engine::locks::tryLock(fd, kOwnerByte, engine::locks::Kind::Write) != 0 || !writeAt(fd, padded(std::string(kEmpty))) ||
-      engine::fileio::fsync(fd) != 0) {
+      ::fsync(fd) != 0) {
     ::close(fd);
     ::unlink(j.path.c_str());
     return -1;
@@ -130,31 +133,35 @@ int ownJournal() {
   return fd;
 }
 
-// A journal file that no running station holds: its writer is gone.
-struct Unowned {
-  std::string path;
-  int fd;  // holds the owner byte, so no other station finishes it at the same time
-};
-
-std::vector<Unowned> unownedJournals() {
-  std::vector<Unowned> found;
+// The journal files beside the tables, by path.
+std::vector<std::string> journalFiles() {
+  std::vector<std::string> found;
   const std::string dir = folder();
   DIR* d = opendir(dir.c_str());
   if (!d) return found;
   while (dirent* e = readdir(d)) {
     std::string_view name = e->d_name;
-    if (name.substr(0, kPrefix.size()) != kPrefix || !endsWith(name, kSuffix)) continue;
-    const std::string path = dir + "/" + e->d_name;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);  // a write lock needs a writable file
-    if (fd < 0) continue;
-    if (engine::locks::tryLock(fd, kOwnerByte, engine::locks::Kind::Write) == 0) {
-      found.push_back({path, fd});
-    } else {
-      ::close(fd);
-    }
+    if (name.substr(0, kPrefix.size()) == kPrefix && endsWith(name, kSuffix)) found.push_back(dir + "/" + e->d_name);
   }
   closedir(d);
   return found;
+}
+
+bool stillNamed(int fd, const std::string& path) {
+  struct stat open {}, named {};
+  return fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
+// Whether the journal needs finishing: its writer is gone, or another station is finishing it.
+bool needsFinishing(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);  // a write lock needs a writable file
+  if (fd < 0) return false;
+  using engine::locks::Kind;
+  bool needs = engine::locks::tryLock(fd, kFinishingByte, Kind::Write) != 0;
+  if (!needs) needs = engine::locks::tryLock(fd, kOwnerByte, Kind::Write) == 0;
+  ::close(fd);  // gives back whatever was taken to look
+  return needs;
 }
 
 struct Entry {
@@ -234,7 +241,7 @@ void Journal::commit() {
   // Without a journal on disk the records are still written: the booking is then only as
   // safe as before, never refused for the journal's sake.
   const int fd = ownJournal();
-  const bool journaled = fd >= 0 && writeAt(fd, padded(text)) && engine::fileio::fdatasync(fd) == 0;
+  const bool journaled = fd >= 0 && writeAt(fd, padded(text)) && ::fdatasync(fd) == 0;
   step("journal");
   const int saved = w_.currentArea();
   std::set<int> written;
@@ -247,25 +254,39 @@ void Journal::commit() {
   }
   w_.select(saved);
   // Synced, so that a machine crash cannot bring the finished journal back over later changes.
-  if (journaled && writeAt(fd, kEmpty)) engine::fileio::fdatasync(fd);
+  if (journaled && writeAt(fd, kEmpty)) ::fdatasync(fd);
   changes_.clear();
 }
 
 bool unfinishedJournals() {
-  std::vector<Unowned> found = unownedJournals();
-  for (const Unowned& u : found) ::close(u.fd);
-  return !found.empty();
+  for (const std::string& path : journalFiles())
+    if (needsFinishing(path)) return true;
+  return false;
 }
+
+namespace {
+
+// Finishes the journal when its writer is gone, after waiting for any station finishing it.
+void finishIfLeft(engine::Workspace& w, const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return;
+  using engine::locks::Kind;
+  // Another station finishing it holds this byte until the journal is gone.
+  if (engine::locks::waitLock(fd, kFinishingByte, Kind::Write) == 0 && stillNamed(fd, path) &&
+      engine::locks::tryLock(fd, kOwnerByte, Kind::Write) == 0) {
+    std::vector<Entry> entries;
+    if (readJournal(fd, entries))
+      for (const Entry& e : entries) finishEntry(w, e);
+    ::unlink(path.c_str());
+  }
+  ::close(fd);
+}
+
+}  // namespace
 
 void finishJournals(engine::Workspace& w) {
   const int saved = w.currentArea();
-  for (const Unowned& u : unownedJournals()) {
-    std::vector<Entry> entries;
-    if (readJournal(u.fd, entries))
-      for (const Entry& e : entries) finishEntry(w, e);
-    ::unlink(u.path.c_str());
-    ::close(u.fd);
-  }
+  for (const std::string& path : journalFiles()) finishIfLeft(w, path);
   w.select(saved);
 }
 
