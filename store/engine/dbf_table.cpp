@@ -11,6 +11,7 @@
 
 #include "core/clock.h"
 #include "store/engine/byte_locks.h"
+#include "store/engine/file_io.h"
 #include "store/engine/table_writer.h"
 
 namespace engine {
@@ -35,7 +36,7 @@ Status writeFailure(int err) {
 
 Status pwriteAll(int fd, const char* p, std::size_t n, off_t at) {
   while (n > 0) {
-    ssize_t w = pwrite(fd, p, n, at);
+    ssize_t w = fileio::pwrite(fd, p, n, at);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return writeFailure(w < 0 ? errno : ENOSPC);
     p += w;
@@ -130,7 +131,7 @@ Table::OpenResult Table::openOnce(const std::string& path, bool exclusive, std::
 
 Table::~Table() {
   if (fd_ < 0) return;
-  if (unsynced_) fsync(fd_);
+  if (unsynced_) fileio::fsync(fd_);
   ::close(fd_);  // gives back every lock of this open file
 }
 
@@ -215,7 +216,7 @@ Status Table::appendRecord(const char* record, long* recno) {
 
 Status Table::sync() {
   if (!unsynced_) return Status::success();
-  if (fdatasync(fd_) != 0) return writeFailure(errno);
+  if (fileio::fdatasync(fd_) != 0) return writeFailure(errno);
   unsynced_ = false;
   return Status::success();
 }

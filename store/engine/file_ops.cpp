@@ -1,4 +1,6 @@
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -11,6 +13,7 @@
 #include "store/engine/dbf_format.h"
 #include "store/engine/engine_errors.h"
 #include "store/engine/file_faults.h"
+#include "store/engine/file_io.h"
 #include "store/engine/host_path.h"
 #include "store/engine/table_writer.h"
 #include "store/engine/workspace.h"
@@ -21,20 +24,22 @@ namespace {
 Status writeCopy(int in, int out, const std::string& to) {
   if (int err = fileFault(FileStep::Write, to)) return Status::failure(kGenWrite, err, "write", "Write error");
   std::vector<char> buffer(1 << 20);
+  off_t at = 0;
   for (;;) {
     ssize_t r = ::read(in, buffer.data(), buffer.size());
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return Status::failure(kGenRead, errno, "read", "Read error");
     if (r == 0) break;
     for (ssize_t done = 0; done < r;) {
-      ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(r - done));
+      ssize_t w = fileio::pwrite(out, buffer.data() + done, static_cast<std::size_t>(r - done), at);
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) return Status::failure(kGenWrite, w < 0 ? errno : ENOSPC, "write", "Write error");
       done += w;
+      at += w;
     }
   }
   if (int err = fileFault(FileStep::Sync, to)) return Status::failure(kGenWrite, err, "fsync", "Write error");
-  if (fsync(out) != 0) return Status::failure(kGenWrite, errno, "fsync", "Write error");
+  if (fileio::fsync(out) != 0) return Status::failure(kGenWrite, errno, "fsync", "Write error");
   return Status::success();
 }
 
@@ -43,8 +48,8 @@ Status writeCopy(int in, int out, const std::string& to) {
 Status copyOnce(const std::string& from, const std::string& to) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return Status::failure(kGenOpen, errno, "open", "Open error");
-  const std::string scratch = to + ".~" + std::to_string(getpid());
-  int out = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const std::string scratch = to + kScratchMark + std::to_string(getpid()) + "-copy";
+  int out = fileio::create(scratch.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC, 0666);
   if (out < 0) {
     int err = errno;
     ::close(in);
@@ -59,7 +64,7 @@ Status copyOnce(const std::string& from, const std::string& to) {
   if (::close(out) != 0 && status.ok()) status = Status::failure(kGenWrite, errno, "close", "Write error");
   if (status.ok()) {
     if (int err = fileFault(FileStep::Rename, to)) status = Status::failure(kGenCreate, err, "rename", "Create error");
-    else if (::rename(scratch.c_str(), to.c_str()) != 0) status = Status::failure(kGenCreate, errno, "rename", "Create error");
+    else if (fileio::rename(scratch.c_str(), to.c_str()) != 0) status = Status::failure(kGenCreate, errno, "rename", "Create error");
   }
   if (!status.ok()) {
     ::unlink(scratch.c_str());
@@ -69,9 +74,16 @@ Status copyOnce(const std::string& from, const std::string& to) {
   return status;
 }
 
-// Every failure of a copy is a copy error, whatever step failed.
+// The file a copy replaces: the target of a symbolic link, so the link stays a link.
+std::string replacedTarget(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// Every failure of a copy is a copy error, whatever step failed. A target that is a symbolic
+// link keeps its link: the file it points at is replaced.
 Status copyBytes(const std::string& from, const std::string& to) {
-  Status status = copyOnce(from, to);
+  Status status = copyOnce(from, replacedTarget(to));
   if (!status.ok()) status.genCode = kGenCopy;
   return status;
 }

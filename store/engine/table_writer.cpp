@@ -15,6 +15,7 @@
 #include "core/clock.h"
 #include "store/engine/byte_locks.h"
 #include "store/engine/dbf_format.h"
+#include "store/engine/file_io.h"
 #include "store/engine/host_path.h"
 #include "store/engine/file_faults.h"
 
@@ -25,7 +26,7 @@ constexpr std::size_t kBufferBytes = 1 << 20;
 
 Status writeAll(int fd, const char* p, std::size_t n, off_t at) {
   while (n > 0) {
-    ssize_t w = pwrite(fd, p, n, at);
+    ssize_t w = fileio::pwrite(fd, p, n, at);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return Status::failure(kGenWrite, w < 0 ? errno : ENOSPC, "write", "Write error");
     p += w;
@@ -42,7 +43,7 @@ void syncFolderOf(const std::string& path) {
   std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  fsync(fd);
+  fileio::fsync(fd);
   ::close(fd);
 }
 
@@ -77,7 +78,7 @@ Status TableWriter::begin(const std::string& finalPath, const std::vector<FieldS
   for (const auto& f : fields) recordLength_ += f.width;
   for (int attempt = 0; fd_ < 0; ++attempt) {
     scratchPath_ = finalPath_ + kScratchMark + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    fd_ = ::open(scratchPath_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd_ = fileio::create(scratchPath_.c_str(), O_RDWR | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0 && (errno != EEXIST || attempt > 100)) {
       int err = errno;
       scratchPath_.clear();
@@ -139,13 +140,13 @@ Status TableWriter::finish(bool replace, bool* existed, int* keepFd) {
   std::string header = buildHeader(fields_, count_, core::clock().today());
   if (Status s = writeAll(fd_, header.data(), header.size(), 0); !s.ok()) return s;
   if (int err = fileFault(FileStep::Sync, finalPath_)) return Status::failure(kGenWrite, err, "fsync", "Write error");
-  if (fsync(fd_) != 0) return Status::failure(kGenWrite, errno, "fsync", "Write error");
+  if (fileio::fsync(fd_) != 0) return Status::failure(kGenWrite, errno, "fsync", "Write error");
   if (replace) {
     if (int err = fileFault(FileStep::Rename, finalPath_)) return Status::failure(kGenCreate, err, "rename", "Create error");
-    if (::rename(scratchPath_.c_str(), finalPath_.c_str()) != 0)
+    if (fileio::rename(scratchPath_.c_str(), finalPath_.c_str()) != 0)
       return Status::failure(kGenCreate, errno, "rename", "Create error");
   } else {
-    if (::link(scratchPath_.c_str(), finalPath_.c_str()) != 0) {
+    if (fileio::link(scratchPath_.c_str(), finalPath_.c_str()) != 0) {
       if (errno != EEXIST) return Status::failure(kGenCreate, errno, "create", "Create error");
       if (existed) *existed = true;
     }

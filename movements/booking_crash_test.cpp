@@ -1,0 +1,74 @@
+// A sale booking stopped at every file step, as a process crash and as a machine crash (the
+// writes not yet synced lost too): once the left journal is finished, as the next station
+// does, the line, the client and the goods agree, and a booking the station released stays.
+#include <gtest/gtest.h>
+
+#include "movements/booking.h"
+#include "movements/note_test_fixture.h"
+#include "store/catalogue.h"
+#include "store/engine/crash_points.h"
+#include "store/journal.h"
+#include "store/locks.h"
+
+namespace movements {
+namespace {
+
+using engine::testing::CrashModel;
+using engine::testing::CrashRun;
+using testing::num;
+
+class BookingCrashTest : public testing::ShopTest {
+ protected:
+  void set(int area, long recno, const char* name, const core::Value& value) {
+    auto& w = engine::db();
+    w.select(area);
+    w.go(recno);
+    store::R_LOCK();
+    w.put(name, value);
+    store::U_LOCK();
+  }
+};
+
+// A station of its own, booking the sale line as the sales screen does.
+bool bookAsAnotherStation(long line, long client, long goods) {
+  engine::Workspace w;
+  for (int area : {store::kEstoque, store::kCliente, store::kSaida}) {
+    w.select(area);
+    w.use(store::hostPath(store::tableDef(area).path), engine::OpenMode::Shared);
+  }
+  w.select(store::kSaida);
+  w.go(line);
+  store::R_LOCK(w);
+  const bool booked = bookSale(w, client, goods);
+  store::U_LOCK(w);
+  return booked;
+}
+
+TEST_F(BookingCrashTest, CrashAtEveryStepLeavesLineClientAndGoodsInAgreement) {
+  for (CrashModel model : {CrashModel::Process, CrashModel::Machine}) {
+    for (int step = 1;; ++step) {
+      SCOPED_TRACE(std::string(modelName(model)) + " at step " + std::to_string(step));
+      set(store::kEstoque, cafe, "QTDE", num(100));
+      set(store::kCliente, jose, "DEVE", " ");
+      const long line = add(store::kSaida, {{"MERCADORIA", "CAFE TORRADO"}, {"QTDE", num(4)}, {"PAGA", "N"}});
+      CrashRun run = engine::testing::runUntilStep(step, model, "steps.log", [&](const auto& release) {
+        if (bookAsAnotherStation(line, jose, cafe)) release("booked");
+      });
+      store::finishJournals(engine::db());
+      const bool booked = field(store::kSaida, line, "BAIXA").logical();
+      if (!run.released.empty()) {
+        EXPECT_TRUE(booked) << "a released booking is lost";
+      }
+      EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), booked ? 96 : 100);
+      EXPECT_EQ(text(store::kCliente, jose, "DEVE"), booked ? "S" : "");
+      if (!run.crashed) {
+        EXPECT_FALSE(run.released.empty()) << "completed without booking";
+        break;
+      }
+      ASSERT_LT(step, 200) << "the booking never completes";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace movements
