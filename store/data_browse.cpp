@@ -167,10 +167,10 @@ class RawGrid {
     const int shape = toolkit::SETCURSOR(insertShape());
 
     const int column = grid_.colPos();
-    const engine::FieldSpec spec = d.fieldSpec(column);
+    const engine::FieldSpec fieldDef = d.fieldSpec(column);
     core::Value value = d.fieldGet(column);
     toolkit::GetField cell(grid_.cellRow(), grid_.cellCol(), toolkit::Binding::ofValue(value, "mGetVar"), "", {},
-                           [&spec](toolkit::GetField& f) { return cellValueFits(spec, f.varGet()); });
+                           [&fieldDef](toolkit::GetField& f) { return cellValueFits(fieldDef, f.varGet()); });
     R_LOCK(d);
     const bool changed = toolkit::KTREADFORM({&cell}) && terminal::term().lastKey() != kEsc;
     if (changed) {
@@ -278,12 +278,12 @@ class RawGrid {
 
 }  // namespace
 
-bool cellValueFits(const engine::FieldSpec& spec, const core::Value& value) {
-  std::string bytes(static_cast<std::size_t>(spec.width), ' ');
-  if (engine::encodeField(spec, value, bytes.data()) != engine::EncodeResult::TooWide) return true;
-  std::string room = "O campo aceita " + std::to_string(spec.width) + std::string(" posições"_cp);
-  if (spec.decimals > 0) room += ", " + std::to_string(spec.decimals) + " delas decimais";
-  toolkit::MSGBOX1(std::vector<std::string>{"Valor grande demais para o campo " + spec.name + ".", room + "."});
+bool cellValueFits(const engine::FieldSpec& fieldDef, const core::Value& value) {
+  std::string bytes(static_cast<std::size_t>(fieldDef.width), ' ');
+  if (engine::encodeField(fieldDef, value, bytes.data()) != engine::EncodeResult::TooWide) return true;
+  std::string room = "O campo aceita " + std::to_string(fieldDef.width) + std::string(" posições"_cp);
+  if (fieldDef.decimals > 0) room += ", " + std::to_string(fieldDef.decimals) + " delas decimais";
+  toolkit::MSGBOX1(std::vector<std::string>{"Valor grande demais para o campo " + fieldDef.name + ".", room + "."});
   return false;
 }
 

@@ -25,7 +25,7 @@ bool QORBROWSE(int top = 1, int left = 0, int bottom = -1, int right = -1);
 // decimals; when it cannot, says so in a message box and answers false. (The editor's buffer
 // has the field's width, so this guards what the buffer alone cannot promise: a sign or a
 // rounding that needs one more position.)
-bool cellValueFits(const engine::FieldSpec& spec, const core::Value& value);
+bool cellValueFits(const engine::FieldSpec& fieldDef, const core::Value& value);
 
 // Flips the form reader's insert mode and shows it in the cursor's shape (insert or normal).
 void BINSTOGGLE();

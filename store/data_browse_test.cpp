@@ -207,7 +207,7 @@ TEST_F(DataBrowseTest, ANumberFillingItsFieldIsStoredWithoutAnEngineError) {
 
 TEST_F(DataBrowseTest, AValueWiderThanItsFieldIsRefusedWithAMessage) {
   struct Case {
-    engine::FieldSpec spec;
+    engine::FieldSpec fieldDef;
     core::Value value;
     bool fits;
   };
@@ -225,10 +225,10 @@ TEST_F(DataBrowseTest, AValueWiderThanItsFieldIsRefusedWithAMessage) {
       term.checkpoint([&] { shown = term.screenText(); });
       term.key(kEnter);
     }
-    EXPECT_EQ(cellValueFits(c.spec, c.value), c.fits);
+    EXPECT_EQ(cellValueFits(c.fieldDef, c.value), c.fits);
     if (!c.fits) {
-      EXPECT_NE(shown.find("Valor grande demais para o campo " + c.spec.name + "."), std::string::npos) << shown;
-      EXPECT_NE(shown.find("O campo aceita " + std::to_string(c.spec.width) + " posições"), std::string::npos);
+      EXPECT_NE(shown.find("Valor grande demais para o campo " + c.fieldDef.name + "."), std::string::npos) << shown;
+      EXPECT_NE(shown.find("O campo aceita " + std::to_string(c.fieldDef.width) + " posições"), std::string::npos);
     }
   }
 }
