@@ -12,9 +12,12 @@ source "$(dirname "$0")/pane.sh"
 command -v faketime >/dev/null 2>&1 || { echo "faketime is not installed: end-to-end test skipped"; exit 77; }
 golden="$(dirname "$(realpath "$0")")/golden"
 
+# faketime preloads its library ahead of a sanitizer build's runtime, which the runtime accepts
+# only when told to.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 faketime '2024-03-05 10:00:00' "$instalar" "$work/shop" --demo >/dev/null || die "estoque-instalar failed"
 tmuxc new-session -d -s e2e -x 90 -y 26 "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm-256color bash --norc --noprofile"
-text "cd '$work/shop' && PS1='$ ' && clear && ESTOQUE_LPT1=dir:impressos faketime '2024-03-15 10:00:00' '$estoque'; echo EXIT=\$? > '$work/exit'"
+text "cd '$work/shop' && PS1='$ ' && clear && ESTOQUE_LPT1=dir:impressos ASAN_OPTIONS=$ASAN_OPTIONS faketime '2024-03-15 10:00:00' '$estoque'; echo EXIT=\$? > '$work/exit'"
 keys Enter
 
 # The loading screen, as the operator sees it while the check asks.
