@@ -8,34 +8,76 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace tools {
 namespace {
 
 struct Rgb { double r, g, b; };
 
-Rgb mix(Rgb a, Rgb b, double t) {
-  t = std::clamp(t, 0.0, 1.0);
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+// The picture is painted in the sixteen colours of the character screen, in flat areas, so
+// that a text terminal (each half cell the nearest of those colours) shows the same picture
+// as a graphical window, only coarser. The mountains' grey is a shade darker than the screen's
+// dark grey: still that colour on sixteen, black rather than brown on eight.
+constexpr Rgb kBlue{0, 0, 170}, kGreen{0, 170, 0}, kCyan{0, 170, 170}, kBrown{170, 85, 0},
+    kLightGrey{170, 170, 170}, kDarkGrey{70, 70, 70}, kBrightBlue{85, 85, 255}, kYellow{255, 255, 85},
+    kBlack{0, 0, 0};
+
+// The screen shows the picture about twice as wide as high: distances across are scaled so
+// that the sun stays round there.
+constexpr double kAspect = 1.9;
+
+struct Mountain {
+  double x, top, halfWidth;  // peak column, peak height (fraction from the top), foot half-width
+};
+constexpr Mountain kMountains[] = {{0.14, 0.31, 0.20}, {0.33, 0.41, 0.15}, {0.92, 0.35, 0.19}};
+constexpr double kHorizon = 0.61;
+
+// The colour of the mountains at (x, y), or nothing when the point is sky.
+std::optional<Rgb> mountain(double x, double y) {
+  std::optional<Rgb> found;
+  for (const Mountain& m : kMountains) {
+    const double outline = m.top + std::abs(x - m.x) * (kHorizon - m.top) / m.halfWidth;
+    if (y < outline) continue;
+    // Snow on the upper part, its lower edge ragged.
+    const double snowLine = m.top + 0.075 + 0.012 * std::sin(x * 160.0);
+    if (y < snowLine) return kLightGrey;
+    found = kDarkGrey;
+  }
+  return found;
 }
 
-// Height of a hill line at column x, as a fraction of the image height from the top.
-double hill(double x, double base, double amplitude, double frequency, double phase) {
-  return base - amplitude * (0.6 * std::sin(x * frequency + phase) +
-                             0.4 * std::sin(x * frequency * 2.3 + phase * 1.7));
-}
+// The desktop shows the picture over 21 rows of half blocks: the straight edges lie on
+// whole half rows, so that no half cell averages two areas into a third colour.
+constexpr double kHalfRow = 1.0 / 42;
+constexpr double kLakeTop = 28 * kHalfRow;
 
+double hills(double x) { return 0.625 - 0.025 * std::sin(x * 6.0 + 0.8) - 0.012 * std::sin(x * 15.0); }
+
+// A still lake at dusk under a setting sun, mountains with snow and green hills.
 Rgb pixel(double x, double y) {  // x, y in [0, 1)
-  const Rgb skyTop{38, 70, 120}, skyLow{236, 190, 150};
-  Rgb c = mix(skyTop, skyLow, std::pow(y / 0.72, 1.4));
-  const double sx = 0.70, sy = 0.58, dx = (x - sx) * 1.333, dy = y - sy;
-  const double d = std::sqrt(dx * dx + dy * dy);
-  if (d < 0.07) c = mix(Rgb{255, 236, 190}, c, d / 0.07 * 0.25);
-  else if (d < 0.25) c = mix(c, Rgb{255, 220, 170}, (0.25 - d) / 0.18 * 0.35);
-  if (y > hill(x, 0.70, 0.05, 6.0, 0.4)) c = mix(Rgb{70, 105, 110}, Rgb{50, 80, 90}, (y - 0.6) / 0.4);
-  if (y > hill(x, 0.82, 0.04, 9.0, 2.1)) c = mix(Rgb{48, 90, 70}, Rgb{28, 55, 45}, (y - 0.75) / 0.25);
-  return c;
+  const double sunX = 0.62, sunY = 0.52, sunR = 0.09;
+  const double sunD = std::hypot((x - sunX) * kAspect, y - sunY);
+  if (y < kLakeTop) {
+    if (y >= hills(x)) return kGreen;
+    if (auto m = mountain(x, y)) return *m;
+    if (sunD < sunR) return kYellow;
+    if (y < 12 * kHalfRow) return kBlue;
+    return y < 19 * kHalfRow ? kBrightBlue : kCyan;
+  }
+  if (y >= 0.92 - 0.025 * std::sin(x * 5.0 + 1.0)) return kBlack;  // the near shore
+  // The lake: the sun's path in broken strips, calmer light further out.
+  const double fromSun = std::abs(x - sunX) * kAspect;
+  const int strip = static_cast<int>((y - kLakeTop) / kHalfRow);
+  const double width = 0.15 - 0.01 * strip + 0.03 * ((strip * 7) % 3);
+  if (fromSun < width * 0.45 && strip % 2 == 0) return strip < 3 ? kYellow : kBrown;
+  if (fromSun < width && strip % 2 == 0) return kCyan;
+  return y < 33 * kHalfRow ? kBrightBlue : kBlue;
 }
+
+}  // namespace
+
+namespace {
 
 struct ErrorManager {
   jpeg_error_mgr base;
@@ -56,7 +98,13 @@ Image drawWallpaper(int width, int height) {
   std::size_t i = 0;
   for (int row = 0; row < height; ++row)
     for (int col = 0; col < width; ++col) {
-      Rgb c = pixel((col + 0.5) / width, (row + 0.5) / height);
+      // Four samples a pixel soften the edges of the flat areas.
+      Rgb c{0, 0, 0};
+      for (double sy : {0.25, 0.75})
+        for (double sx : {0.25, 0.75}) {
+          const Rgb p = pixel((col + sx) / width, (row + sy) / height);
+          c = {c.r + p.r / 4, c.g + p.g / 4, c.b + p.b / 4};
+        }
       img.rgb[i++] = static_cast<std::uint8_t>(std::lround(std::clamp(c.r, 0.0, 255.0)));
       img.rgb[i++] = static_cast<std::uint8_t>(std::lround(std::clamp(c.g, 0.0, 255.0)));
       img.rgb[i++] = static_cast<std::uint8_t>(std::lround(std::clamp(c.b, 0.0, 255.0)));

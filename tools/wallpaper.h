@@ -13,7 +13,8 @@ struct Image {
   std::vector<std::uint8_t> rgb;  // width * height * 3 bytes, rows top to bottom
 };
 
-// A calm evening landscape: a sky gradient, a low sun and two rows of hills.
+// A calm evening landscape in the sixteen screen colours: a still lake under a setting sun,
+// mountains and green hills, in flat areas that survive the text terminal's half blocks.
 Image drawWallpaper(int width = 640, int height = 480);
 
 // Writes the image as a baseline JPEG. False (with errno-style text in error) on failure.
