@@ -1,5 +1,7 @@
 #include "toolkit/terminal/palette.h"
 
+#include <algorithm>
+
 namespace terminal {
 
 namespace {
@@ -17,14 +19,26 @@ constexpr int kBlack = 0, kLightGrey = 7;
 
 bool isLight(int color) { return color == 2 || color == 3 || color == 6 || color == 7; }
 
+// A colour whose channels lie this close together is seen as a grey.
+constexpr int kGreyTolerance = 24;
+
+bool isGrey(Rgb c) {
+  const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+  return hi - lo <= kGreyTolerance;
+}
+
 }  // namespace
 
 Rgb paletteColor(int color) { return kPalette[color & 15]; }
 
+// A grey is matched only to the palette's greys: the mean of a half cell where dark and light
+// grey meet is nearer brown than any grey on eight colours, and would show as a yellow speck.
 int nearestColor(Rgb c, int count) {
   int best = 0;
   long bestDistance = -1;
+  const bool grey = isGrey(c);
   for (int i = 0; i < count && i < 16; ++i) {
+    if (grey && !isGrey(kPalette[i])) continue;
     const long dr = c.r - kPalette[i].r, dg = c.g - kPalette[i].g, db = c.b - kPalette[i].b;
     const long d = dr * dr + dg * dg + db * db;
     if (bestDistance < 0 || d < bestDistance) {

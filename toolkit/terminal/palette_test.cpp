@@ -10,6 +10,8 @@ TEST(PaletteTest, NearestColourAmongSixteenOrEight) {
       {{0, 0, 0}, 16, 0},       {{250, 250, 250}, 16, 15}, {{250, 250, 250}, 8, 7},
       {{180, 90, 10}, 16, 6},   {{60, 220, 60}, 16, 10},   {{60, 220, 60}, 8, 2},   {{90, 250, 90}, 8, 7},
       {{80, 80, 80}, 16, 8},    {{0, 0, 200}, 16, 1},
+      // A grey stays a grey, though on eight colours brown lies nearer: black, grey, white.
+      {{95, 95, 95}, 8, 7},     {{60, 60, 60}, 8, 0},      {{95, 95, 95}, 16, 8},   {{200, 200, 210}, 16, 7},
   };
   for (const auto& c : cases)
     EXPECT_EQ(nearestColor(c.rgb, c.count), c.expected) << int(c.rgb.r) << "," << int(c.rgb.g) << "," << int(c.rgb.b);
