@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -35,22 +36,12 @@ class CounterDocumentsTest : public testing::ShopTest {
  protected:
   void SetUp() override {
     ShopTest::SetUp();
-    print::resetPrintOutput();
-    printer_ = print::printerFor("dir:impressos");
-    print::setPrinter(printer_.get());
+    printing_.emplace();
     term.clock().setToday(ymd(2024, 3, 5));
-    auto& w = engine::db();
-    w.select(store::kConfig);
-    w.goTop();
-    EXPECT_TRUE(w.rlock());
-    w.put("CAB", core::Value("MERCADINHO MODELO LTDA"));
-    w.put("CAB1", core::Value("Rua Direita, 100 - Centro"));
-    w.put("CAB2", core::Value("Lavrena - MG"));
-    w.unlock();
+    print::testing::setPrintHeader();
   }
   void TearDown() override {
-    EXPECT_EQ(print::device(), print::Device::Screen);
-    print::setPrinter(nullptr);
+    printing_.reset();
     ShopTest::TearDown();
   }
 
@@ -87,15 +78,10 @@ class CounterDocumentsTest : public testing::ShopTest {
     return w.num("NOTAS");
   }
 
-  std::vector<std::filesystem::path> jobs() const {
-    std::vector<std::filesystem::path> out;
-    if (std::filesystem::exists("impressos"))
-      for (const auto& e : std::filesystem::directory_iterator("impressos")) out.push_back(e.path());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::vector<std::filesystem::path> jobs() const { return printing_->jobs(); }
 
-  std::unique_ptr<print::Printer> printer_;
+  std::optional<print::testing::JobFolder> printing_;
+  std::unique_ptr<print::Printer> printer_;  // another printer, where a test maps one
 };
 
 TEST_F(CounterDocumentsTest, InvoicesOfOneNoteTakeConsecutiveNumbersAndPrintTheSameLines) {

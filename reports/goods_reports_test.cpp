@@ -2,6 +2,8 @@
 // files; run directly and from the goods register's print pull-down under a search text.
 #include "reports/goods_reports.h"
 
+#include <optional>
+
 #include "core/cp850.h"
 #include "registers/goods_register.h"
 #include "registers/shop_fixture.h"
@@ -23,34 +25,20 @@ class GoodsReportTest : public registers::shop::ShopTest {
  protected:
   void SetUp() override {
     ShopTest::SetUp();
-    print::resetPrintOutput();
-    printer_ = print::printerFor("dir:impressos");
-    print::setPrinter(printer_.get());
+    printing_.emplace();
     today = *core::Date::fromYmd(2024, 3, 5);
     term.clock().setToday(today);
     registerReports();
   }
   void TearDown() override {
-    EXPECT_EQ(print::device(), print::Device::Screen);
-    print::setPrinter(nullptr);
+    printing_.reset();
     ShopTest::TearDown();
-  }
-
-  void header(const char* cab, const char* cab1, const char* cab2) {
-    auto& w = engine::db();
-    w.select(store::kConfig);
-    w.goTop();
-    ASSERT_TRUE(w.rlock());
-    w.put("CAB", core::Value(cab));
-    w.put("CAB1", core::Value(cab1));
-    w.put("CAB2", core::Value(cab2));
-    w.unlock();
   }
 
   // Four goods: plain, perishable expiring today with a promotion, expired three days ago with
   // a negative stock, and a deleted one.
   void smallShop() {
-    header("MERCADINHO MODELO LTDA", "Rua Direita, 100 - Centro", "Lavrena - MG");
+    print::testing::setPrintHeader();
     addGoods("ARROZ TIPO 1 5KG", 12, {{"XPRECO", num(25.9)}, {"PERECIVEL", core::Value("N")}, {"UM", core::Value("PCT")}});
     addGoods("LEITE INTEGRAL 1L", 30, {{"XPRECO", num(4.79)}, {"PROMOCAO", num(10)}, {"PERECIVEL", core::Value("S")},
                                         {"VENCIMENTO", core::Value(today)}});
@@ -65,16 +53,10 @@ class GoodsReportTest : public registers::shop::ShopTest {
     w.unlock();
   }
 
-  std::vector<std::filesystem::path> jobs() const {
-    std::vector<std::filesystem::path> out;
-    if (std::filesystem::exists("impressos"))
-      for (const auto& e : std::filesystem::directory_iterator("impressos")) out.push_back(e.path());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::vector<std::filesystem::path> jobs() const { return printing_->jobs(); }
 
   core::Date today;
-  std::unique_ptr<print::Printer> printer_;
+  std::optional<print::testing::JobFolder> printing_;
 };
 
 TEST_F(GoodsReportTest, PrintsEveryLiveItemWithPromotionAndDaysToExpiry) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "core/cp850.h"
 #include "registers/goods_register.h"
@@ -62,30 +63,18 @@ class InventoryReportTest : public registers::shop::ShopTest {
  protected:
   void SetUp() override {
     ShopTest::SetUp();
-    print::resetPrintOutput();
-    printer_ = print::printerFor("dir:impressos");
-    print::setPrinter(printer_.get());
+    printing_.emplace();
     today = *core::Date::fromYmd(2024, 3, 5);
     term.clock().setToday(today);
     registerReports();
   }
   void TearDown() override {
-    EXPECT_EQ(print::device(), print::Device::Screen);
     EXPECT_EQ(print::printerTarget(), print::kLpt1);
-    print::setPrinter(nullptr);
+    printing_.reset();
     ShopTest::TearDown();
   }
 
-  void header() {
-    auto& w = engine::db();
-    w.select(store::kConfig);
-    w.goTop();
-    ASSERT_TRUE(w.rlock());
-    w.put("CAB", text("MERCADINHO MODELO LTDA"));
-    w.put("CAB1", text("Rua Direita, 100 - Centro"));
-    w.put("CAB2", text("Lavrena - MG"));
-    w.unlock();
-  }
+  void header() { print::testing::setPrintHeader(); }
 
   void deleteRecord(int area, long recno) {
     auto& w = engine::db();
@@ -144,13 +133,7 @@ class InventoryReportTest : public registers::shop::ShopTest {
                {{"TIPO", text(tipo)}, {"UM", text("UN")}, {"XPRECO", num(1)}, {"PRECOCUSTO", num(1)}});
   }
 
-  std::vector<std::filesystem::path> jobs() const {
-    std::vector<std::filesystem::path> out;
-    if (std::filesystem::exists("impressos"))
-      for (const auto& e : std::filesystem::directory_iterator("impressos")) out.push_back(e.path());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::vector<std::filesystem::path> jobs() const { return printing_->jobs(); }
 
   // The only job printed so far, with the name it must carry.
   std::string onlyJob(const std::string& name) {
@@ -169,7 +152,7 @@ class InventoryReportTest : public registers::shop::ShopTest {
   }
 
   core::Date today;
-  std::unique_ptr<print::Printer> printer_;
+  std::optional<print::testing::JobFolder> printing_;
 };
 
 TEST(FloatPoint, CutsAfterTheSecondDecimalAndPrintsTheMoneyPicture) {
@@ -474,7 +457,7 @@ TEST_F(InventoryReportTest, NaoOrEscAtAnyQuestionPrintsNothing) {
       EXPECT_EQ(engine::db().filterText(), "!deleted()");
     }
   }
-  print::setPrinter(printer_.get());
+  printing_->use();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,24 +26,14 @@ class ReportTest : public registers::shop::ShopTest {
  protected:
   void SetUp() override {
     ShopTest::SetUp();
-    print::resetPrintOutput();
-    printer_ = print::printerFor("dir:impressos");
-    print::setPrinter(printer_.get());
+    printing_.emplace();
     today = *core::Date::fromYmd(2024, 3, 5);
     term.clock().setToday(today);
     registerReports();
-    auto& w = engine::db();
-    w.select(store::kConfig);
-    w.goTop();
-    EXPECT_TRUE(w.rlock());
-    w.put("CAB", core::Value("MERCADINHO MODELO LTDA"));
-    w.put("CAB1", core::Value("Rua Direita, 100 - Centro"));
-    w.put("CAB2", core::Value("Lavrena - MG"));
-    w.unlock();
+    print::testing::setPrintHeader();
   }
   void TearDown() override {
-    EXPECT_EQ(print::device(), print::Device::Screen);
-    print::setPrinter(nullptr);
+    printing_.reset();
     ShopTest::TearDown();
   }
 
@@ -66,21 +57,11 @@ class ReportTest : public registers::shop::ShopTest {
     for (char c : text) term.key(static_cast<unsigned char>(c));
   }
 
-  std::vector<std::filesystem::path> jobs() const {
-    std::vector<std::filesystem::path> out;
-    if (std::filesystem::exists("impressos"))
-      for (const auto& e : std::filesystem::directory_iterator("impressos")) out.push_back(e.path());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-  std::string onlyJob() const {
-    const auto list = jobs();
-    EXPECT_EQ(list.size(), 1u);
-    return list.empty() ? std::string() : print::testing::readFile(list.front());
-  }
+  std::vector<std::filesystem::path> jobs() const { return printing_->jobs(); }
+  std::string onlyJob() const { return printing_->onlyJob(); }
 
   core::Date today;
-  std::unique_ptr<print::Printer> printer_;
+  std::optional<print::testing::JobFolder> printing_;
 };
 
 }  // namespace reports::testing

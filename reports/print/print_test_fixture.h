@@ -19,6 +19,7 @@
 #include "core/clock.h"
 #include "reports/print/print_output.h"
 #include "reports/print/printer.h"
+#include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/engine/workspace.h"
 #include "store/shop_folder.h"
@@ -69,6 +70,61 @@ inline void expectGolden(const std::string& bytes, const std::string& folder, co
                 << visible(bytes);
 }
 
+// The jobs in a printed folder, in printing order (file names sort by number).
+inline std::vector<std::filesystem::path> jobsIn(const std::string& dir) {
+  std::vector<std::filesystem::path> out;
+  if (!std::filesystem::exists(dir)) return out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The bytes of the only job printed so far into the folder.
+inline std::string onlyJobIn(const std::string& dir) {
+  const auto list = jobsIn(dir);
+  EXPECT_EQ(list.size(), 1u);
+  return list.empty() ? std::string() : readFile(list.front());
+}
+
+// The model shop's print header, written into the settings record as the header form would.
+inline void setPrintHeader(const std::string& cab = "MERCADINHO MODELO LTDA",
+                           const std::string& cab1 = "Rua Direita, 100 - Centro",
+                           const std::string& cab2 = "Lavrena - MG") {
+  auto& w = engine::db();
+  w.select(store::kConfig);
+  w.goTop();
+  EXPECT_TRUE(w.rlock());
+  w.put("CAB", core::Value(cab));
+  w.put("CAB1", core::Value(cab1));
+  w.put("CAB2", core::Value(cab2));
+  w.unlock();
+}
+
+// Printing into the shop's job folder ("dir:impressos", as `make run` maps it) while it lives:
+// made once the test is inside its shop folder, dropped before the folder goes. Every print
+// must have left the output on the screen by then.
+class JobFolder {
+ public:
+  JobFolder() : printer_(printerFor("dir:impressos")) {
+    resetPrintOutput();
+    use();
+  }
+  ~JobFolder() {
+    EXPECT_EQ(device(), Device::Screen) << "every run leaves the output on the screen";
+    setPrinter(nullptr);
+  }
+  JobFolder(const JobFolder&) = delete;
+  JobFolder& operator=(const JobFolder&) = delete;
+
+  // Maps the printer to the folder again after a test printed elsewhere.
+  void use() const { setPrinter(printer_.get()); }
+  std::vector<std::filesystem::path> jobs() const { return jobsIn("impressos"); }
+  std::string onlyJob() const { return onlyJobIn("impressos"); }
+
+ private:
+  std::unique_ptr<Printer> printer_;
+};
+
 class PrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -98,21 +154,8 @@ class PrintTest : public ::testing::Test {
     setPrinter(printer_.get());
   }
 
-  // The jobs in the shop's printed folder, in printing order (file names sort by number).
-  std::vector<std::filesystem::path> jobs(const std::string& dir = "impressos") const {
-    std::vector<std::filesystem::path> out;
-    if (!std::filesystem::exists(dir)) return out;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
-  // The bytes of the only job printed so far.
-  std::string onlyJob() {
-    const auto list = jobs();
-    EXPECT_EQ(list.size(), 1u);
-    return list.empty() ? std::string() : readFile(list.front());
-  }
+  std::vector<std::filesystem::path> jobs(const std::string& dir = "impressos") const { return jobsIn(dir); }
+  std::string onlyJob() const { return onlyJobIn("impressos"); }
 
   std::optional<store::testing::ShopFolder> folder_;
   terminal::HeadlessTerminal term;

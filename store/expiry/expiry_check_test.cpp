@@ -2,6 +2,8 @@
 // its golden file, the single-key answers and the promotion written to near-expiry goods only.
 #include "store/expiry/expiry_check.h"
 
+#include <optional>
+
 #include "core/cp850.h"
 #include "registers/shop_fixture.h"
 #include "reports/print/print_output.h"
@@ -25,17 +27,14 @@ class ExpiryCheckTest : public registers::shop::ShopTest {
   void SetUp() override {
     ShopTest::SetUp();
     toolkit::formReader().settings.confirm = true;  // as MAIN sets it before the check
-    print::resetPrintOutput();
-    printer_ = print::printerFor("dir:impressos");
-    print::setPrinter(printer_.get());
+    printing_.emplace();
     today = *core::Date::fromYmd(2024, 3, 5);
     term.clock().setToday(today);
     toolkit::KTSCROLL();
     toolkit::SETPOS(0, 0);
   }
   void TearDown() override {
-    EXPECT_EQ(print::device(), print::Device::Screen);
-    print::setPrinter(nullptr);
+    printing_.reset();
     ShopTest::TearDown();
   }
 
@@ -81,16 +80,10 @@ class ExpiryCheckTest : public registers::shop::ShopTest {
     return w.num("PROMOCAO");
   }
 
-  std::vector<std::filesystem::path> jobs() const {
-    std::vector<std::filesystem::path> out;
-    if (std::filesystem::exists("impressos"))
-      for (const auto& e : std::filesystem::directory_iterator("impressos")) out.push_back(e.path());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  std::vector<std::filesystem::path> jobs() const { return printing_->jobs(); }
 
   core::Date today;
-  std::unique_ptr<print::Printer> printer_;
+  std::optional<print::testing::JobFolder> printing_;
   long sixDays = 0, sevenDays = 0, past = 0, noDate = 0, plain = 0, expiresToday = 0;
 };
 
