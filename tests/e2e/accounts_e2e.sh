@@ -57,25 +57,11 @@ keys F4 && answer "Deseja realmente imprimir orçamento ?" s
 answer "Cancular descontos ?" s
 wait_gone "Imprimindo"
 keys Escape && keys Escape && wait_gone "F1 - Move para lista"
-for _ in 1 2 3; do
-  screen | grep -qF "Deseja realmente sair do programa ?" && break
-  keys Escape
-  sleep 0.5
-done
-answer "Deseja realmente sair do programa ?" s
-expect_exit 0
+quit_program
 
-/usr/bin/python3 - "$work/shop/dados" <<'PY' || exit 1
+check_tables "$work/shop/dados" <<'PY' || exit 1
 import datetime, os, sys
-
-def records(path):
-    # dbfread: an independent reader of dBASE files (Debian's python3-dbfread); deleted
-    # records are left out.
-    import dbfread
-    return [dict(r) for r in dbfread.DBF(path, encoding="cp850", load=True).records]
-
-def fail(message):
-    sys.exit("FAIL: " + message)
+from tables import records, fail
 
 folder = sys.argv[1]
 lines = records(folder + "/saida.dbf")

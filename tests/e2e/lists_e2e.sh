@@ -18,12 +18,7 @@ keys Enter
 answer "Confirma impressão analítica de todos os fornecedores" s
 deadline=$((SECONDS + 15))
 while [ -z "$(ls "$work/shop/impressos" 2>/dev/null)" ] && ((SECONDS < deadline)); do sleep 0.1; done
-for _ in 1 2 3 4 5; do
-  screen | grep -qF "Deseja realmente sair do programa ?" && break
-  keys Escape && sleep 0.3
-done
-answer "Deseja realmente sair do programa ?" s
-expect_exit 0
+quit_program
 
 job=$(ls "$work/shop/impressos"/*FGERAL*.prn 2>/dev/null | head -1)
 [ -n "$job" ] || die "no FGERAL job in impressos/"

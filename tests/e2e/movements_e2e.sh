@@ -33,24 +33,11 @@ answer "Confirma dados ?" s
 answer "Dar baixa no estoque agora ?" s
 wait_gone "Paga(S/N)...:"
 keys Escape && wait_gone "Cliente..: LUCAS"       # the grid closes the screen
-for _ in 1 2 3; do
-  screen | grep -qF "Deseja realmente sair do programa ?" && break
-  keys Escape
-  sleep 0.5
-done
-answer "Deseja realmente sair do programa ?" s
-expect_exit 0
+quit_program
 
-/usr/bin/python3 - "$work/shop/dados" <<'PY' || exit 1
+check_tables "$work/shop/dados" <<'PY' || exit 1
 import datetime, sys
-
-def records(path):
-    # dbfread: an independent reader of dBASE files (Debian's python3-dbfread).
-    import dbfread
-    return [dict(r) for r in dbfread.DBF(path, encoding="cp850", load=True).records]
-
-def fail(message):
-    sys.exit("FAIL: " + message)
+from tables import records, fail
 
 folder = sys.argv[1]
 lines = [r for r in records(folder + "/saida.dbf") if str(r["NUMERO"]).strip() == "00000900"]

@@ -5,6 +5,7 @@
 # Exits 77 (skipped) when tmux is missing.
 
 estoque=$(realpath "$1") instalar=$(realpath "$2")
+e2e_dir=$(realpath "$(dirname "${BASH_SOURCE[0]}")")
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: end-to-end test skipped"; exit 77; }
 
 work=$(mktemp -d "/tmp/estoque_${e2e_name}_e2e.XXXXXX")
@@ -55,3 +56,19 @@ expect_exit() {
   while [ ! -s "$work/exit" ] && ((SECONDS < deadline)); do sleep 0.05; done
   [ "$(cat "$work/exit" 2>/dev/null)" = "EXIT=$1" ] || die "the program did not end with exit code $1"
 }
+
+# Leaves the program from wherever it stands: Esc until the exit question shows, "Sim", and
+# exit code 0.
+quit_program() {
+  for _ in 1 2 3 4 5; do
+    screen | grep -qF "Deseja realmente sair do programa ?" && break
+    keys Escape
+    sleep 0.4
+  done
+  answer "Deseja realmente sair do programa ?" s
+  expect_exit 0
+}
+
+# Runs the Python check given on standard input with the arguments; tables.py (records, fail)
+# is importable.
+check_tables() { PYTHONPATH="$e2e_dir" /usr/bin/python3 - "$@"; }

@@ -42,13 +42,7 @@ keys F1 && answer "Deseja realmente emitir nota de balc" s
 deadline=$((SECONDS + 15))
 while [ ! -s "$work/shop/impressos/000002-DEBALCAO.prn" ] && ((SECONDS < deadline)); do sleep 0.05; done
 keys Escape && wait_gone "Cliente..: MARIA"
-for _ in 1 2 3; do
-  screen | grep -qF "Deseja realmente sair do programa ?" && break
-  keys Escape
-  sleep 0.5
-done
-answer "Deseja realmente sair do programa ?" s
-expect_exit 0
+quit_program
 
 status=0
 for job in 000001-CARREGA 000002-DEBALCAO; do

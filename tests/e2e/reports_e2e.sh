@@ -21,12 +21,7 @@ wait_for "Balanço de mercadorias tributadas"
 keys NPage && wait_gone "Balanço de mercadorias inventariadas em"
 keys Escape && wait_gone "Balanço de mercadorias tributadas"
 wait_for "Visualizar balaço de custo"            # back on the balance pull-down
-for _ in 1 2 3 4 5; do
-  screen | grep -qF "Deseja realmente sair do programa ?" && break
-  keys Escape && sleep 0.3
-done
-answer "Deseja realmente sair do programa ?" s
-expect_exit 0
+quit_program
 
 [ -z "$(ls -A "$work/shop/impressos" 2>/dev/null)" ] || die "the preview printed a job"
 /usr/bin/python3 - "$work/shop/balanco.txt" <<'PY' || exit 1
