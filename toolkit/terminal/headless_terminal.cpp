@@ -61,6 +61,10 @@ HeadlessTerminal& HeadlessTerminal::checkpoint(std::function<void()> fn) {
 
 // ---- Input ------------------------------------------------------------------------------
 
+// Far more timed waits than any screen makes on its own (a minute's wait for a lock polls a
+// few thousand times), few enough to stop a runaway test in a moment.
+constexpr long kIdleWaitLimit = 200000;
+
 double HeadlessTerminal::availableAt() const {
   return lastTaken_ + (script_.front().typeAhead ? 0.0 : kThinkTime);
 }
@@ -69,10 +73,11 @@ InputEvent HeadlessTerminal::nextInput(std::optional<double> timeoutSeconds) {
   for (;;) {
     const double now = clock_->monotonicSeconds();
     if (script_.empty()) {
-      if (!timeoutSeconds) exhausted();
+      if (!timeoutSeconds || ++idleWaits_ > kIdleWaitLimit) exhausted();
       clock_->advance(*timeoutSeconds);
       return InputEvent{};
     }
+    idleWaits_ = 0;
     const double at = availableAt();
     if (at > now) {
       if (timeoutSeconds && now + *timeoutSeconds < at) {

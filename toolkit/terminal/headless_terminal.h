@@ -85,6 +85,9 @@ class HeadlessTerminal : public Terminal {
 
   std::deque<Item> script_;
   double lastTaken_ = 0;
+  // Timed waits answered in a row with nothing left to give: a program that keeps waiting in
+  // a loop after its test's script ran out is stopped (see nextInput) instead of looping on.
+  long idleWaits_ = 0;
   int lastButton_ = 1;
   int desktopWidth_ = 1024;
   int presents_ = 0;

@@ -27,6 +27,23 @@ TEST(HeadlessTerminalTest, WaitingWithNoTimeLimitOnAnExhaustedScriptThrowsWithTh
   EXPECT_THROW(t.waitInput(std::nullopt), ScriptExhausted);
 }
 
+TEST(HeadlessTerminalTest, AProgramWaitingInALoopAfterTheScriptRanOutIsStopped) {
+  HeadlessTerminal t;
+  t.key('S');
+  EXPECT_TRUE(t.waitInput(1.0));
+  EXPECT_EQ(t.readKey(), 'S');
+  long waits = 0;
+  try {
+    for (;;) {
+      t.waitInput(0.0);  // a poll: the virtual clock does not even move
+      ++waits;
+    }
+  } catch (const ScriptExhausted& e) {
+    EXPECT_NE(std::string(e.what()).find("exhausted"), std::string::npos);
+  }
+  EXPECT_GT(waits, 1000) << "a few timed waits after the script are the program's own business";
+}
+
 TEST(HeadlessTerminalTest, TimedWaitsAdvanceVirtualTimeWithoutSleeping) {
   HeadlessTerminal t;
   const double start = t.clock().monotonicSeconds();
