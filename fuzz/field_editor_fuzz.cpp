@@ -41,8 +41,9 @@ void script(FuzzedDataProvider& in, terminal::HeadlessTerminal& term) {
       term.key(b == 127 ? terminal::kCtrlBackspace : b);
       continue;
     }
-    const int row = in.ConsumeIntegralInRange<int>(0, 24);
-    const int col = in.ConsumeIntegralInRange<int>(0, 84);
+    // A terminal may report a press just off the screen.
+    const int row = in.ConsumeIntegralInRange<int>(-1, 26);
+    const int col = in.ConsumeIntegralInRange<int>(-1, 86);
     term.click(row, col);
   }
 }

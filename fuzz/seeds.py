@@ -88,7 +88,7 @@ FORMS = {
     "number-money": form(b"", b"99,999.99", [1, 8, 2, 3, 0, 0, 0, 0, 0, 0, 0], b"12,5\r\x05\x18"),
     "date-bad": form(text(b""), b"", [2], b"31022026\r\x1b", flags=(0, 0, 0, 1)),
     "logical": form(b"", b"Y", [3, 1], b"n\x18t\x17"),
-    "mouse-on-the-other-field": form(text(b"abc"), b"", [0], b"x\x00\x06\x00y\r"),
+    "mouse-on-the-other-field": form(text(b"abc"), b"", [0], b"x\x00\x07\x01y\r"),
 }
 
 here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")

@@ -2,8 +2,9 @@
 // way the program opens its tables at start-up (exclusive and compacted, then shared under the
 // not-deleted filter, a blank record appended to an empty table), and every record and field
 // is read forwards and backwards, before and after the compaction. A damaged file must be
-// answered through the error hook; nothing may crash or read outside the file; a table read
-// without a failure compacts into one that opens cleanly and holds exactly its live records.
+// answered through the error hook, never refused in silence; nothing may crash or read outside
+// the file; a table read without a failure compacts into one that opens cleanly and holds
+// exactly its live records.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -96,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::Workspace ws;
     const long live = openShared(ws, path);
     ws.close();
+    if (live < 0 && raised == 0 && !engine::networkError()) std::abort();  // refused in silence
     const bool readCleanly = live >= 0 && raised == 0;
 
     ws.use(path, engine::OpenMode::Exclusive);
