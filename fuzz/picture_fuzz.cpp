@@ -1,6 +1,8 @@
 // The picture formatter over arbitrary pictures and values of every type, numbers of any
 // width and decimals (infinities and NaN included: a damaged table can hold them). A picture
-// with a template always gives exactly the template's width for text and numbers.
+// with a template always gives exactly the template's width for text and numbers, and a
+// negative number's sign stands right before its first digit; a number that cannot be shown
+// (infinite, NaN) comes out as asterisks, as one too wide does.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -27,6 +29,24 @@ core::Value valueFrom(FuzzedDataProvider& in) {
   }
 }
 
+// A number's template of digit places, thousands commas and the point only, as the program's
+// pictures are ("99,999.99").
+bool digitsCommasAndPoint(const std::string& mask) {
+  return mask.find_first_not_of("9#,.") == std::string::npos;
+}
+
+// A number shown is its digits, blanks, separators and sign, or asterisks when it does not fit.
+bool shownAsNumber(const std::string& out) {
+  if (out.find_first_not_of('*') == std::string::npos) return true;
+  return out.find_first_not_of("0123456789 ,.-") == std::string::npos;
+}
+
+// The minus sign stands right before the first digit shown: "  -234.00", never " - 234.00".
+bool signTouchesDigits(const std::string& out) {
+  const auto minus = out.find('-');
+  return minus == std::string::npos || (minus + 1 < out.size() && out[minus + 1] >= '0' && out[minus + 1] <= '9');
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -37,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const core::Picture parsed = core::Picture::parse(picture);
   if (!parsed.mask.empty() && (value.isNumeric() || value.isCharacter()) && out.size() != parsed.mask.size())
     std::abort();
-  (void)value.natural();
+  if (value.isNumeric() && digitsCommasAndPoint(parsed.mask) && !(shownAsNumber(out) && signTouchesDigits(out)))
+    std::abort();
+  if (value.isNumeric() && !shownAsNumber(value.natural())) std::abort();
   return 0;
 }
