@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/cp850.h"
+#include "core/fixed_text.h"
 
 namespace core {
 

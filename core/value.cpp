@@ -1,7 +1,8 @@
 #include "core/value.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "core/fixed_text.h"
 
 namespace core {
 
@@ -29,15 +30,6 @@ double roundHalfAway(double v, int decimals) {
   // A nudge of a few units in the last place keeps 2.675 (stored as 2.67499...) rounding up.
   const double nudged = x + std::copysign(std::fabs(x) * 1e-12 + 1e-9, x);
   return std::round(nudged) / scale;
-}
-
-std::string fixedText(double v, int decimals) {
-  char buf[64];  // every number a field or a picture shows fits; reports format many
-  const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  if (n < static_cast<int>(sizeof buf)) return std::string(buf, static_cast<std::size_t>(n));
-  std::string s(static_cast<std::size_t>(n), '\0');
-  std::snprintf(s.data(), s.size() + 1, "%.*f", decimals, v);
-  return s;
 }
 
 std::string formatNumber(double v, int width, int decimals) {

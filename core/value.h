@@ -58,9 +58,6 @@ class Value {
 // Rounds half away from zero to the given decimals (money: two).
 double roundHalfAway(double v, int decimals);
 
-// The number in "%.*f" form, every digit of it however long ("1e300" has 301).
-std::string fixedText(double v, int decimals);
-
 // A number right-aligned in width with the given decimals, rounded half away from zero;
 // asterisks of the whole width when it does not fit.
 std::string formatNumber(double v, int width, int decimals);
