@@ -1,10 +1,11 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 BUILD      ?= build/release
 ASAN_BUILD ?= build/asan
+FUZZ_BUILD ?= build/fuzz
 SHOP       ?= loja
 JOBS       ?= $(shell nproc)
 
-.PHONY: run test deps build asan-build bench clean
+.PHONY: run test deps build asan-build fuzz-build fuzz bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -15,18 +16,31 @@ $(BUILD)/build.ninja:
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DESTOQUE_SANITIZE=ON
 
+# The fuzz targets: clang, libFuzzer and the sanitizers, in a tree of their own.
+$(FUZZ_BUILD)/build.ninja:
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DESTOQUE_FUZZ=ON
+
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 asan-build: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+fuzz-build: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+
 run: build
 	@scripts/run-shop.sh $(BUILD) $(SHOP)
 
-test: build asan-build
+test: build asan-build fuzz-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Longer fuzz runs that add what they find to fuzz/corpus/: make fuzz FUZZ_SECONDS=600
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	scripts/fuzz.sh $(FUZZ_SECONDS)
 
 bench: build
 	@echo "Benchmarks: $(BUILD)/bench/engine_bench FOLDER"

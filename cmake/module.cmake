@@ -22,7 +22,7 @@ function(estoque_module name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${M_DEPS})
   endif()
-  if(test_sources)
+  if(test_sources AND NOT ESTOQUE_FUZZ)  # the fuzzing tree builds no unit tests
     add_executable(${name}_tests ${test_sources})
     target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest_main Threads::Threads)
     add_test(NAME ${name} COMMAND ${name}_tests)

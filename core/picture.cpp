@@ -1,9 +1,9 @@
 #include "core/picture.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "core/cp850.h"
+#include "core/fixed_text.h"
 
 namespace core {
 
@@ -34,6 +34,7 @@ namespace {
 
 std::string transformNumber(double v, const Picture& p) {
   const std::string& mask = p.mask;
+  if (!std::isfinite(v)) return std::string(mask.size(), '*');  // fits no template
   auto point = mask.find('.');
   int decimals = 0;
   if (point != std::string::npos)
@@ -41,9 +42,7 @@ std::string transformNumber(double v, const Picture& p) {
       if (mask[i] == '9' || mask[i] == '#') ++decimals;
   double r = roundHalfAway(std::fabs(v), decimals);
   const bool negative = v < 0 && r != 0;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, r);
-  std::string text(buf);
+  std::string text = fixedText(r, decimals);
   auto dot = text.find('.');
   std::string intDigits = text.substr(0, dot);
   std::string decDigits = dot == std::string::npos ? "" : text.substr(dot + 1);
@@ -70,6 +69,8 @@ std::string transformNumber(double v, const Picture& p) {
       else if (lastFree < 0) lastFree = i;
     } else if (m == ',') {
       out[static_cast<std::size_t>(i)] = k >= 0 ? ',' : ' ';
+      // A comma left blank is free for the sign, which must touch the digits: "  -234.00".
+      if (k < 0 && lastFree < 0 && !zeroShown) lastFree = i;
     } else {
       out[static_cast<std::size_t>(i)] = m;
     }

@@ -1,7 +1,8 @@
 #include "core/value.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "core/fixed_text.h"
 
 namespace core {
 
@@ -24,6 +25,8 @@ std::string Value::natural() const {
 double roundHalfAway(double v, int decimals) {
   const double scale = std::pow(10.0, decimals);
   const double x = v * scale;
+  // From 2^52 on a double has no fraction left to round, and v * scale may have overflowed.
+  if (!(std::fabs(x) < 4503599627370496.0)) return v;
   // A nudge of a few units in the last place keeps 2.675 (stored as 2.67499...) rounding up.
   const double nudged = x + std::copysign(std::fabs(x) * 1e-12 + 1e-9, x);
   return std::round(nudged) / scale;
@@ -31,11 +34,11 @@ double roundHalfAway(double v, int decimals) {
 
 std::string formatNumber(double v, int width, int decimals) {
   if (width <= 0) return {};
+  // An infinity or NaN (a damaged table's "inf") fits no width: never its name, never stored.
+  if (!std::isfinite(v)) return std::string(static_cast<std::size_t>(width), '*');
   double r = roundHalfAway(v, decimals);
   if (r == 0) r = 0;  // no "-0"
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals < 0 ? 0 : decimals, r);
-  std::string s(buf);
+  std::string s = fixedText(r, decimals < 0 ? 0 : decimals);
   if (static_cast<int>(s.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
   return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }

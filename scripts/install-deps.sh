@@ -14,6 +14,7 @@ packages=(
   python3 python3-dbfread python3-dbf    # independent dBASE reader and writer for interop tests
   libcups2-dev                           # the printer: jobs sent raw to a CUPS queue
   cups                                   # a private cupsd for the printer test
+  clang-16 libclang-rt-16-dev llvm-16    # fuzzing: libFuzzer (clang 16 is the first with C++20's source_location), llvm-symbolizer
 )
 
 missing=()

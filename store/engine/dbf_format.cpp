@@ -1,6 +1,7 @@
 #include "store/engine/dbf_format.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "core/cp850.h"
@@ -49,7 +50,8 @@ double parseNumber(const char* p, int width) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   double v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  return r.ec == std::errc() ? v : 0.0;
+  // from_chars also takes "inf" and "nan"; to dBASE they are text that is not a number.
+  return r.ec == std::errc() && std::isfinite(v) ? v : 0.0;
 }
 
 }  // namespace

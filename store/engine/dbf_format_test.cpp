@@ -69,6 +69,9 @@ TEST(DbfFormat, FieldEncoding) {
 TEST(DbfFormat, FieldDecoding) {
   EXPECT_EQ(decodeField({"N", 'N', 6, 2}, "  -1.5").num(), -1.5);
   EXPECT_EQ(decodeField({"N", 'N', 6, 2}, "      ").num(), 0);
+  // Text that is not a number reads as 0, also the names of infinity and NaN.
+  for (const char* t : {"   inf", "  -inf", "   nan", "infini", "  abc "})
+    EXPECT_EQ(decodeField({"N", 'N', 6, 2}, t).num(), 0) << t;
   EXPECT_TRUE(decodeField({"D", 'D', 8, 0}, "        ").date().empty());
   EXPECT_TRUE(decodeField({"D", 'D', 8, 0}, "2026XX01").date().empty());
   for (const char* t : {"T", "t", "Y", "y"}) EXPECT_TRUE(decodeField({"L", 'L', 1, 0}, t).logical()) << t;

@@ -1,0 +1,19 @@
+# Included by the top-level CMakeLists.txt when ESTOQUE_FUZZ is on.
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "ESTOQUE_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++-16")
+endif()
+if(NOT CMAKE_BUILD_TYPE)
+  add_compile_options(-O1 -g)  # asserts stay on; fast enough for many runs a second
+endif()
+add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                    -fno-sanitize-recover=all)
+# The standard library checks its own bounds, and a vector read past its size (within its capacity)
+# is an error too.
+add_compile_definitions(_GLIBCXX_ASSERTIONS _GLIBCXX_SANITIZE_VECTOR)
+add_link_options(-fsanitize=address,undefined)
+
+add_subdirectory(core)
+add_subdirectory(store/engine)
+add_subdirectory(toolkit/terminal)
+add_subdirectory(toolkit)
+add_subdirectory(fuzz)
