@@ -87,11 +87,12 @@ bool goodsTake(engine::Workspace& w, std::string_view field, const core::Value& 
 constexpr std::string_view kStockTooLarge = "Estoque resultante grande demais para o cadastro"_cp;
 constexpr std::string_view kNotBooked = "Lançamento não efetuado"_cp;
 
+// False when the booking could not be journaled: the error handler has said why, nothing changed.
 bool commit(engine::Workspace& w, store::Journal& journal, const std::vector<Other>& others, int lineArea) {
-  journal.commit();
+  const bool committed = journal.commit();
   unlockOthers(w, others);
   w.select(lineArea);
-  return true;
+  return committed;
 }
 
 // The goods still named and coded as the line names them.
@@ -146,7 +147,7 @@ bool cancelSale(engine::Workspace& w, long goodsRecno) {
       store::Journal journal(w);
       journal.change(lineArea, "BAIXA", false);
       journal.change(store::kEstoque, "QTDE", newStock);
-      commit(w, journal, others, lineArea);
+      if (!commit(w, journal, others, lineArea)) return false;  // the line stays, stock not given back
     }
   }
   store::NET_DEL(w);

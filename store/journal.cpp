@@ -15,6 +15,8 @@
 #include "store/catalogue.h"
 #include "store/engine/byte_locks.h"
 #include "store/engine/dbf_format.h"
+#include "store/engine/engine_errors.h"
+#include "store/engine/file_io.h"
 #include "store/engine/table_writer.h"
 #include "store/locks.h"
 
@@ -79,10 +81,13 @@ std::uint32_t checksum(std::string_view text) {
 }
 
 // This station's journal file, made once (with its size, synced with its folder) and held
-// with its owner lock until the process ends; a forked process makes its own.
+// with its owner lock until the process ends; a forked process makes its own. A journal whose
+// records could not all be written is given up to be finished by the next booking or start-up,
+// and the station goes on with a journal of another name (generation).
 struct OwnJournal {
   pid_t pid = 0;
   int fd = -1;
+  int generation = 0;
   std::string path;
 };
 
@@ -95,15 +100,27 @@ void removeOwnAtExit() {
   if (own().pid == getpid() && own().fd >= 0) ::unlink(own().path.c_str());
 }
 
-bool writeAt(int fd, std::string_view text) {
+bool stillNamed(int fd, const std::string& path) {
+  struct stat open {}, named {};
+  return fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
+engine::Status writeFailure(const char* operation, int err) {
+  return engine::Status::failure(engine::kGenWrite, err, operation, "Write error");
+}
+
+// The text over the start of the journal, then on disk.
+engine::Status writeDurably(int fd, std::string_view text) {
   std::size_t done = 0;
   while (done < text.size()) {
-    ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+    ssize_t n = engine::fileio::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) return writeFailure("write", n < 0 ? errno : ENOSPC);
     done += static_cast<std::size_t>(n);
   }
-  return true;
+  if (engine::fileio::fdatasync(fd) != 0) return writeFailure("fsync", errno);
+  return engine::Status::success();
 }
 
 std::string padded(std::string text) {
@@ -111,26 +128,87 @@ std::string padded(std::string text) {
   return text;
 }
 
-// The station's journal file, open and locked; -1 when it cannot be made.
-int ownJournal() {
+std::string journalPath(int generation) {
+  std::string name = std::string(kPrefix) + std::to_string(getpid());
+  if (generation > 0) name += "-" + std::to_string(generation);
+  return folder() + "/" + name + std::string(kSuffix);
+}
+
+// Makes the station's journal file, open and locked, or says why it cannot be made.
+engine::Status makeOwnJournal() {
   OwnJournal& j = own();
-  if (j.pid == getpid() && j.fd >= 0) return j.fd;
-  if (j.fd >= 0) ::close(j.fd);  // inherited from the parent station: its lock stays the parent's
-  j = OwnJournal{getpid(), -1, folder() + "/" + std::string(kPrefix) + std::to_string(getpid()) + std::string(kSuffix)};
+  if (j.pid != getpid()) {
+    if (j.fd >= 0) ::close(j.fd);  // inherited from the parent station: its lock stays the parent's
+    j = OwnJournal{getpid(), -1, 0, {}};
+  }
+  if (j.fd >= 0) ::close(j.fd);  // the journal of a shop folder left
+  j.path = journalPath(j.generation);
   ::unlink(j.path.c_str());  // a file of a gone process that had this number
-  const int fd = ::open(j.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
-  if (engine::locks::tryLock(fd, kOwnerByte, engine::locks::Kind::Write) != 0 || !writeAt(fd, padded(std::string(kEmpty))) ||
-      ::fsync(fd) != 0) {
+  const int fd = engine::fileio::create(j.path.c_str(), O_RDWR | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return engine::Status::failure(engine::kGenCreate, errno, "create", "Create error");
+  engine::Status status;
+  if (int err = engine::locks::tryLock(fd, kOwnerByte, engine::locks::Kind::Write); err != 0)
+    status = engine::Status::failure(engine::kGenCreate, err, "lock", "Create error");
+  if (status.ok()) status = writeDurably(fd, padded(std::string(kEmpty)));
+  if (!status.ok()) {
     ::close(fd);
     ::unlink(j.path.c_str());
-    return -1;
+    return status;
   }
   engine::syncFolderOf(j.path);
   static bool registered = false;
   if (!registered) registered = std::atexit(removeOwnAtExit) == 0;
   j.fd = fd;
-  return fd;
+  return status;
+}
+
+// The journal file removed, and made afresh at the next booking: what it holds did not reach
+// the disk as it should, and no station may finish it.
+void discardJournal() {
+  OwnJournal& j = own();
+  if (j.fd < 0) return;
+  ::close(j.fd);
+  ::unlink(j.path.c_str());
+  engine::syncFolderOf(j.path);
+  j.fd = -1;
+}
+
+// Whether this process holds its journal, beside the tables it opens now (a test process works
+// in one shop folder after another).
+bool journalReady() {
+  const OwnJournal& j = own();
+  return j.pid == getpid() && j.fd >= 0 && stillNamed(j.fd, j.path);
+}
+
+// Writes the booking's journal and puts it on disk. A failure goes to the error handler, which
+// may ask for another attempt; false when it does not (the booking is refused).
+bool journalOnDisk(const std::string& text) {
+  for (;;) {
+    engine::Status status;
+    if (!journalReady()) status = makeOwnJournal();
+    if (status.ok()) status = writeDurably(own().fd, padded(text));
+    if (status.ok()) return true;
+    discardJournal();  // it may hold the refused booking, whole
+    if (!engine::retryAfter(status, journalPath(own().generation))) return false;
+  }
+}
+
+// The journal emptied once its records are all written. Should that fail, its file is removed
+// instead: the journal must not come back over the records' later changes.
+void emptyJournal() {
+  engine::Status status;
+  while (!(status = writeDurably(own().fd, kEmpty)).ok() && engine::retryAfter(status, own().path)) {
+  }
+  if (!status.ok()) discardJournal();
+}
+
+// A journal whose records were not all written stays on disk as it is, no longer held by this
+// station, to be finished by the next booking or start-up; later bookings use a new file.
+void giveUpJournal() {
+  OwnJournal& j = own();
+  ::close(j.fd);
+  j.fd = -1;
+  ++j.generation;
 }
 
 // The journal files beside the tables, by path.
@@ -145,12 +223,6 @@ std::vector<std::string> journalFiles() {
   }
   closedir(d);
   return found;
-}
-
-bool stillNamed(int fd, const std::string& path) {
-  struct stat open {}, named {};
-  return fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-         open.st_ino == named.st_ino;
 }
 
 // Whether the journal needs finishing: its writer is gone, or another station is finishing it.
@@ -221,29 +293,39 @@ bool Journal::change(int area, std::string_view field, const core::Value& value)
   w_.select(area);
   const bool fits = w_.fits(field, value) && !w_.eof();
   if (fits) {
-    Change c{area, w_.recno(), std::string(field), std::string(w_.view(field)), {}};
-    w_.put(field, value);
-    c.after = std::string(w_.view(field));
+    // The stored bytes the value will have, worked out without touching the record.
+    Change c{area, w_.recno(), std::string(field), value, std::string(w_.view(field)), {}};
+    c.after = c.before;
+    engine::encodeField(w_.fieldSpec(w_.fieldPos(field)), value, c.after.data());
     changes_.push_back(std::move(c));
   }
   w_.select(saved);
   return fits;
 }
 
-void Journal::commit() {
-  if (changes_.empty()) return;
-  step("start");
+std::string Journal::text() const {
   std::ostringstream body;
   for (const Change& c : changes_) body << c.area << ' ' << c.recno << ' ' << c.field << ' ' << hex(c.before) << ' ' << hex(c.after) << "\n";
   body << kLastLine << "\n";
-  const std::string text = std::string(kFirstWord) + " " + std::to_string(body.str().size()) + " " +
-                           std::to_string(checksum(body.str())) + "\n" + body.str();
-  // Without a journal on disk the records are still written: the booking is then only as
-  // safe as before, never refused for the journal's sake.
-  const int fd = ownJournal();
-  const bool journaled = fd >= 0 && writeAt(fd, padded(text)) && ::fdatasync(fd) == 0;
+  return std::string(kFirstWord) + " " + std::to_string(body.str().size()) + " " + std::to_string(checksum(body.str())) +
+         "\n" + body.str();
+}
+
+bool Journal::commit() {
+  if (changes_.empty()) return true;
+  step("start");
+  // No record takes a value before the journal naming it is on disk.
+  if (!journalOnDisk(text())) {
+    changes_.clear();
+    return false;
+  }
   step("journal");
   const int saved = w_.currentArea();
+  engine::ErrorWatch watch;
+  for (const Change& c : changes_) {
+    w_.select(c.area);
+    w_.put(c.field, c.value);
+  }
   std::set<int> written;
   int n = 0;
   for (const Change& c : changes_) {
@@ -253,9 +335,14 @@ void Journal::commit() {
     step("record " + std::to_string(++n));
   }
   w_.select(saved);
-  // Synced, so that a machine crash cannot bring the finished journal back over later changes.
-  if (journaled && writeAt(fd, kEmpty)) ::fdatasync(fd);
+  // Emptied and synced once every record is, so that a machine crash cannot bring the
+  // finished journal back over later changes; left whole for others to finish otherwise.
+  if (watch.gaveUp())
+    giveUpJournal();
+  else
+    emptyJournal();
   changes_.clear();
+  return true;
 }
 
 bool unfinishedJournals() {

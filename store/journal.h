@@ -1,10 +1,11 @@
 // All-or-nothing changes across several records (a booking: the line, the client, the goods).
 //
-// Protocol (doc/locks.md): the station holds the lock of every record it changes. It puts the
-// new values into the records in memory, writes its intent journal ("dados/lanc-PID.jnl", made
-// once and locked by the station while it runs) naming each changed field with its stored
-// bytes before and after, syncs it, then writes and syncs each record, and marks the journal
-// empty. A station killed in between leaves the journal; the
+// Protocol (doc/locks.md): the station holds the lock of every record it changes. It writes its
+// intent journal ("dados/lanc-PID.jnl", made once and locked by the station while it runs)
+// naming each changed field with its stored bytes before and after, syncs it, only then puts
+// the new values into the records, writes and syncs each record, and marks the journal empty.
+// A journal that cannot be put on disk refuses the booking: no record changes. A station
+// killed in between leaves the journal; the
 // next start-up of any station, and the next booking of any station, finish it: each field
 // still holding its "before" bytes gets its "after" bytes, one holding the "after" bytes is
 // left, so finishing twice changes nothing.
@@ -23,21 +24,24 @@ class Journal {
  public:
   explicit Journal(engine::Workspace& w) : w_(w) {}
 
-  // The field of the record current in `area` (locked by this station) takes the value in
-  // memory. False, and nothing changed, when the value does not fit the field.
+  // The field of the record current in `area` (locked by this station) is to take the value
+  // at the commit. False when the value does not fit the field. Nothing changes yet.
   bool change(int area, std::string_view field, const core::Value& value);
 
-  // Journal, records, journal removed; the areas' locks stay as they were and the current
-  // area is the one current at the call.
-  void commit();
+  // Journal, records, journal emptied; the areas' locks stay as they were and the current
+  // area is the one current at the call. False, with no record changed, when the journal
+  // could not be put on disk (the error handler was told and answered Default).
+  bool commit();
 
  private:
   struct Change {
     int area;
     long recno;
     std::string field;
+    core::Value value;
     std::string before, after;
   };
+  std::string text() const;
   engine::Workspace& w_;
   std::vector<Change> changes_;
 };

@@ -12,7 +12,7 @@
 #include "store/accounting_disk.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "store/engine/file_faults.h"
+#include "store/engine/failing_steps.h"
 #include "store/engine/station_process.h"
 #include "store/goods_reorganization.h"
 #include "store/locks.h"
@@ -26,7 +26,8 @@ namespace store {
 namespace {
 
 namespace fs = std::filesystem;
-using engine::FileStep;
+using engine::fileio::Op;
+using engine::testing::FailingSteps;
 
 struct ProgramEnded {
   int code;
@@ -50,7 +51,7 @@ class MaintenanceTest : public testing::ShopFolderTest {
     toolkit::DESKTOP("Teste");
   }
   void TearDown() override {
-    engine::setFileFault({});
+    engine::fileio::setHook({});
     engine::db().closeAll();
     toolkit::setProgramExit(nullptr);
     terminal::setTerminal(nullptr);
@@ -111,7 +112,7 @@ TEST_F(MaintenanceTest, TheNewGoodsFileKeepsTheOldOnesModeAndSymbolicLink) {
 
 struct Fault {
   const char* name;
-  FileStep step;
+  Op step;
   const char* file;  // the final file whose step fails; "" for any
   int error;
   const char* cause;
@@ -119,20 +120,19 @@ struct Fault {
 
 TEST_F(MaintenanceTest, AFaultAtAnyStepLeavesTheOldTableWholeAndSaysSo) {
   const std::vector<Fault> faults = {
-      {"copy not complete, disk full", FileStep::Write, "", ENOSPC, "disco está cheio"},
-      {"before the sync", FileStep::Sync, "", EIO, "erro ao gravar"},
-      {"scratch table not in place", FileStep::Rename, "backup.dbf", EACCES, "permissão"},
-      {"before the rename over the table", FileStep::Rename, "estoque.dbf", EROFS, "permissão"},
+      {"copy not complete, disk full", Op::Write, "", ENOSPC, "disco está cheio"},
+      {"before the sync", Op::Sync, "", EIO, "erro ao gravar"},
+      {"scratch table not in place", Op::Rename, "backup.dbf", EACCES, "permissão"},
+      {"before the rename over the table", Op::Rename, "estoque.dbf", EROFS, "permissão"},
   };
   openShopWithGoods();
   const std::string before = fileBytes(kGoodsFile);
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.name);
-    engine::setFileFault([&f](FileStep step, const std::string& path) {
-      return step == f.step && path.ends_with(f.file) ? f.error : 0;
-    });
+    std::optional<FailingSteps> fault(std::in_place, f.step, f.error, f.file);
     const ReorganizeResult result = reorganizeGoods();
-    engine::setFileFault({});
+    EXPECT_GT(fault->failed(), 0);
+    fault.reset();
     EXPECT_EQ(result.kind, ReorganizeResult::Failed);
     EXPECT_EQ(result.osCode, f.error);
     EXPECT_EQ(fileBytes(kGoodsFile), before);
@@ -263,11 +263,10 @@ TEST_F(AccountingDiskTest, AnsweringNoAsksNothingMore) {
 TEST_F(AccountingDiskTest, ACopyFailingHalfwayLeavesNoPartOfATable) {
   openShop();
   fs::create_directory("pendrive");
-  engine::setFileFault([](FileStep step, const std::string& path) {
-    return step == FileStep::Sync && path.ends_with("saida.cpy") ? ENOSPC : 0;
-  });
+  FailingSteps fault(Op::Sync, ENOSPC, "saida.cpy");
   answerYesAndOk();
   CONTDISCO();
+  EXPECT_EQ(fault.failed(), 1);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].osCode, ENOSPC);
   EXPECT_FALSE(fs::exists("pendrive/saida.cpy"));

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "store/engine/failing_steps.h"
 #include "store/engine/file_io.h"
 #include "store/engine/station_process.h"
 
@@ -23,13 +24,6 @@ namespace engine::testing {
 enum class CrashModel { Process, Machine };
 
 inline const char* modelName(CrashModel m) { return m == CrashModel::Process ? "process crash" : "machine crash"; }
-
-// The file an open descriptor names now.
-inline std::string pathOfFd(int fd) {
-  char target[4096];
-  const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
-  return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
-}
 
 inline std::string toHex(const std::string& bytes) {
   static const char* digits = "0123456789abcdef";

@@ -46,6 +46,17 @@ ErrorCapture::ErrorCapture() : previous_(state().hook) {
 
 ErrorCapture::~ErrorCapture() { state().hook = std::move(previous_); }
 
+ErrorWatch::ErrorWatch() : previous_(state().hook) {
+  state().hook = [this](const ErrorInfo& info) {
+    if (!previous_) endProgram(info);
+    const ErrorAnswer answer = previous_(info);
+    if (answer == ErrorAnswer::Default) gaveUp_ = true;
+    return answer;
+  };
+}
+
+ErrorWatch::~ErrorWatch() { state().hook = std::move(previous_); }
+
 bool networkError() { return state().networkError; }
 void setNetworkError(bool value) { state().networkError = value; }
 

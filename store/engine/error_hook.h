@@ -74,6 +74,22 @@ class ErrorCapture {
   ErrorInfo first_;
 };
 
+// Inside its scope every failure still goes to the hook in force; gaveUp() tells whether one
+// was answered Default, so that the operation went on without having done its work.
+class ErrorWatch {
+ public:
+  ErrorWatch();
+  ~ErrorWatch();
+  ErrorWatch(const ErrorWatch&) = delete;
+  ErrorWatch& operator=(const ErrorWatch&) = delete;
+
+  bool gaveUp() const { return gaveUp_; }
+
+ private:
+  ErrorHook previous_;
+  bool gaveUp_ = false;
+};
+
 // The station-wide network-error flag: set when the last open met a sharing conflict or the
 // last append was blocked by another station; cleared at the start of every open and append.
 bool networkError();

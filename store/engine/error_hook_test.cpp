@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace engine {
 namespace {
 
@@ -26,6 +28,27 @@ TEST(ErrorHookDeathTest, AnAnswerTheFailureDoesNotAllowEndsTheProgram) {
   setErrorHook([](const ErrorInfo&) { return ErrorAnswer::Default; });
   EXPECT_EXIT(raiseError(sample(true, false)), ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(raiseError(sample(true, true)), ErrorAnswer::Default);
+  setErrorHook({});
+}
+
+// A watch passes every failure to the hook in force and notes only those answered Default: a
+// retried failure was mended, one answered Default left the work undone.
+TEST(ErrorWatchTest, NotesFailuresAnsweredDefaultAndLeavesTheHookToAnswer) {
+  std::vector<ErrorAnswer> answers = {ErrorAnswer::Retry, ErrorAnswer::Default};
+  int asked = 0;
+  setErrorHook([&](const ErrorInfo&) { return answers[static_cast<std::size_t>(asked++)]; });
+  {
+    ErrorWatch watch;
+    EXPECT_EQ(raiseError(sample(true, true)), ErrorAnswer::Retry);
+    EXPECT_FALSE(watch.gaveUp());
+    EXPECT_EQ(raiseError(sample(true, true)), ErrorAnswer::Default);
+    EXPECT_TRUE(watch.gaveUp());
+  }
+  EXPECT_EQ(asked, 2);
+  answers = {ErrorAnswer::Default};
+  asked = 0;
+  raiseError(sample(true, true));
+  EXPECT_EQ(asked, 1) << "the hook is back in force after the watch";
   setErrorHook({});
 }
 

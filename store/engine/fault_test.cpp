@@ -110,6 +110,18 @@ class FaultTest : public EngineTest {
     return names;
   }
 
+  // Whether every record the header counts is whole in the file (the independent reader is not
+  // needed to see a count written ahead of its record).
+  bool headerCountsOnlyWholeRecords(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char h[12] = {};
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return true;  // not there, or no header yet
+    const long count = h[4] | h[5] << 8 | h[6] << 16 | static_cast<long>(h[7]) << 24;
+    const long headerLength = h[8] | h[9] << 8, recordLength = h[10] | h[11] << 8;
+    in.seekg(0, std::ios::end);
+    return static_cast<long>(in.tellg()) >= headerLength + count * recordLength;
+  }
+
   // Keeps a copy of the file and the count the engine sees in it, for the independent reader.
   void keepForIndependentReader(const std::string& file, const std::string& where) {
     if (!fileExists(file)) return;
@@ -166,6 +178,7 @@ TEST_F(FaultTest, CrashAtEveryStepLeavesTablesThatOpenWithEveryReleasedChange) {
         if (op.file != std::string("t.dbf")) {
           EXPECT_EQ(namesIn(path("t.dbf")), (Names{"CARLOS", "BETO"})) << where;
         }
+        EXPECT_TRUE(headerCountsOnlyWholeRecords(path(op.file))) << where << ": the header counts a record not written";
         keepForIndependentReader(path(op.file), where);
         if (!run.crashed) {
           EXPECT_FALSE(run.released.empty()) << where << ": completed without releasing";

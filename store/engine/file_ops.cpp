@@ -12,7 +12,6 @@
 
 #include "store/engine/dbf_format.h"
 #include "store/engine/engine_errors.h"
-#include "store/engine/file_faults.h"
 #include "store/engine/file_io.h"
 #include "store/engine/host_path.h"
 #include "store/engine/table_writer.h"
@@ -21,8 +20,7 @@
 namespace engine {
 namespace {
 
-Status writeCopy(int in, int out, const std::string& to) {
-  if (int err = fileFault(FileStep::Write, to)) return Status::failure(kGenWrite, err, "write", "Write error");
+Status writeCopy(int in, int out) {
   std::vector<char> buffer(1 << 20);
   off_t at = 0;
   for (;;) {
@@ -38,7 +36,6 @@ Status writeCopy(int in, int out, const std::string& to) {
       at += w;
     }
   }
-  if (int err = fileFault(FileStep::Sync, to)) return Status::failure(kGenWrite, err, "fsync", "Write error");
   if (fileio::fsync(out) != 0) return Status::failure(kGenWrite, errno, "fsync", "Write error");
   return Status::success();
 }
@@ -59,12 +56,11 @@ Status copyOnce(const std::string& from, const std::string& to) {
     takeOwnershipOf(out, like);
     ::close(like);
   }
-  Status status = writeCopy(in, out, to);
+  Status status = writeCopy(in, out);
   ::close(in);
   if (::close(out) != 0 && status.ok()) status = Status::failure(kGenWrite, errno, "close", "Write error");
   if (status.ok()) {
-    if (int err = fileFault(FileStep::Rename, to)) status = Status::failure(kGenCreate, err, "rename", "Create error");
-    else if (fileio::rename(scratch.c_str(), to.c_str()) != 0) status = Status::failure(kGenCreate, errno, "rename", "Create error");
+    if (fileio::rename(scratch.c_str(), to.c_str()) != 0) status = Status::failure(kGenCreate, errno, "rename", "Create error");
   }
   if (!status.ok()) {
     ::unlink(scratch.c_str());
@@ -134,8 +130,7 @@ Status replaceFile(const std::string& source, const std::string& target) {
     }
     ::close(like);
   }
-  if (int err = fileFault(FileStep::Rename, to)) return Status::failure(kGenCreate, err, "rename", "Create error");
-  if (::rename(from.c_str(), to.c_str()) == 0) {
+  if (fileio::rename(from.c_str(), to.c_str()) == 0) {
     syncFolderOf(to);
     return Status::success();
   }

@@ -3,9 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "store/engine/engine_fixture.h"
-#include "store/engine/file_faults.h"
+#include "store/engine/failing_steps.h"
 
 namespace engine::testing {
 namespace {
@@ -65,18 +66,18 @@ std::string contents(const std::string& file) {
 
 // A copy or a replacement failing at any step leaves the target as it was and no scratch file.
 TEST_F(FileOpsTest, AFailedCopyOrReplacementKeepsTheOldTarget) {
-  for (FileStep failing : {FileStep::Write, FileStep::Sync, FileStep::Rename}) {
+  for (fileio::Op failing : {fileio::Op::Write, fileio::Op::Sync, fileio::Op::Rename}) {
     SCOPED_TRACE(static_cast<int>(failing));
     touch("novo", "new bytes");
     touch("alvo", "old bytes");
-    setFileFault([failing](FileStep step, const std::string&) { return step == failing ? ENOSPC : 0; });
+    std::optional<FailingSteps> fault(std::in_place, failing, ENOSPC);
     copyFile(path("novo"), path("alvo"));
     const Status replaced = replaceFile(path("novo"), path("alvo"));
-    setFileFault({});
+    fault.reset();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].osCode, ENOSPC);
     errors.clear();
-    EXPECT_EQ(replaced.ok(), failing != FileStep::Rename) << "a rename has no write or sync of its own";
+    EXPECT_EQ(replaced.ok(), failing != fileio::Op::Rename) << "a rename has no write or sync of its own";
     EXPECT_EQ(contents(path("alvo")), replaced.ok() ? "new bytes" : "old bytes");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("")), std::filesystem::directory_iterator()),
               replaced.ok() ? 1 : 2);

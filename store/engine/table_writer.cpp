@@ -17,7 +17,6 @@
 #include "store/engine/dbf_format.h"
 #include "store/engine/file_io.h"
 #include "store/engine/host_path.h"
-#include "store/engine/file_faults.h"
 
 namespace engine {
 namespace {
@@ -127,7 +126,6 @@ Status TableWriter::add(const char* record) {
 
 Status TableWriter::flushBuffer() {
   const off_t at = static_cast<off_t>(buildHeader(fields_, 0, {}).size() + written_);
-  if (int err = fileFault(FileStep::Write, finalPath_)) return Status::failure(kGenWrite, err, "write", "Write error");
   Status s = writeAll(fd_, buffer_.data(), buffer_.size(), at);
   written_ += buffer_.size();
   buffer_.clear();
@@ -139,10 +137,8 @@ Status TableWriter::finish(bool replace, bool* existed, int* keepFd) {
   if (Status s = flushBuffer(); !s.ok()) return s;
   std::string header = buildHeader(fields_, count_, core::clock().today());
   if (Status s = writeAll(fd_, header.data(), header.size(), 0); !s.ok()) return s;
-  if (int err = fileFault(FileStep::Sync, finalPath_)) return Status::failure(kGenWrite, err, "fsync", "Write error");
   if (fileio::fsync(fd_) != 0) return Status::failure(kGenWrite, errno, "fsync", "Write error");
   if (replace) {
-    if (int err = fileFault(FileStep::Rename, finalPath_)) return Status::failure(kGenCreate, err, "rename", "Create error");
     if (fileio::rename(scratchPath_.c_str(), finalPath_.c_str()) != 0)
       return Status::failure(kGenCreate, errno, "rename", "Create error");
   } else {
