@@ -244,7 +244,9 @@ TEST_F(CupsInvoiceTest, TheQueueReceivesTheInvoiceUnchanged) {
   printInvoice();
   term.key(kEsc);
   DEBALCAO();
-  const std::string golden = readFile(std::filesystem::path(std::getenv("ESTOQUE_SOURCE_DIR")) / "movements/golden/debalcao.prn");
+  const std::filesystem::path goldenPath = print::testing::goldenFile("movements", "debalcao.prn");
+  ASSERT_FALSE(goldenPath.empty());
+  const std::string golden = readFile(goldenPath);
   const std::filesystem::path device = cupsd_->output("balcao");
   for (int i = 0; i < 300; ++i) {
     if (std::filesystem::exists(device) && std::filesystem::file_size(device) >= golden.size()) break;

@@ -101,7 +101,9 @@ TEST_F(CupsPrintingTest, TheQueueReceivesTheReportsBytesUnchanged) {
   ASSERT_TRUE(print::printer().ready());
   term.key(kEnter);
   IMPGERAL();
-  const std::string golden = readFile(std::filesystem::path(std::getenv("ESTOQUE_SOURCE_DIR")) / "reports/golden/impgeral.prn");
+  const std::filesystem::path goldenPath = print::testing::goldenFile("reports", "impgeral.prn");
+  ASSERT_FALSE(goldenPath.empty());
+  const std::string golden = readFile(goldenPath);
   print::testing::expectGolden(receivedBytes(cupsd_->output("balcao"), golden.size()), "reports", "impgeral.prn");
   EXPECT_EQ(jobTitles("balcao"), std::vector<std::string>{"IMPGERAL"});
 }

@@ -52,10 +52,20 @@ inline std::string visible(const std::string& bytes) {
 // Compares printed bytes with the golden file `name` of the source tree's folder `folder`. With
 // ESTOQUE_REGENERATE_GOLDEN=1 the file is written from the bytes instead (read it before
 // committing it: a golden file is only as good as the person who checked it once).
-inline void expectGolden(const std::string& bytes, const std::string& folder, const std::string& name) {
+// The golden file `name` of the source tree's folder `folder` (ESTOQUE_SOURCE_DIR, which ctest
+// sets); empty, with a failure noted, when the variable is missing.
+inline std::filesystem::path goldenFile(const std::string& folder, const std::string& name) {
   const char* source = std::getenv("ESTOQUE_SOURCE_DIR");
-  ASSERT_NE(source, nullptr) << "ESTOQUE_SOURCE_DIR names the source tree";
-  const std::filesystem::path file = std::filesystem::path(source) / folder / "golden" / name;
+  if (source == nullptr) {
+    ADD_FAILURE() << "ESTOQUE_SOURCE_DIR names the source tree (ctest sets it)";
+    return {};
+  }
+  return std::filesystem::path(source) / folder / "golden" / name;
+}
+
+inline void expectGolden(const std::string& bytes, const std::string& folder, const std::string& name) {
+  const std::filesystem::path file = goldenFile(folder, name);
+  if (file.empty()) return;
   if (const char* regenerate = std::getenv("ESTOQUE_REGENERATE_GOLDEN"); regenerate && std::string(regenerate) == "1") {
     std::ofstream(file, std::ios::binary) << bytes;
     ADD_FAILURE() << "regenerated " << file << "; read it, then run again without ESTOQUE_REGENERATE_GOLDEN";
