@@ -174,7 +174,6 @@ class Workspace {
   Area* currentArea_ = nullptr;  // areas_[current_ - 1]: every call starts from it
   void setCurrent(int n);
   bool exclusive_ = false;
-  friend class FieldRef;
 };
 
 // The text of a field's stored bytes: a character field as stored, blank-padded; a number in
@@ -190,6 +189,7 @@ std::string fieldText(const FieldSpec& spec, const char* bytes);
 // (or the area reopened), every read raises an error to the hook and answers blank, never
 // touching the memory the table had. A handle whose name the table lacked (the failure was
 // raised at resolution) reads blank without raising again; a default-constructed one raises.
+// A handle lives no longer than its Workspace.
 class FieldRef {
  public:
   FieldRef() = default;
