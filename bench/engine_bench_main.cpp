@@ -223,6 +223,12 @@ int main(int argc, char** argv) {
     t = againstRawRead(saida, scan);
     report("filtered scan of saida, condition on view()", t, saidaMb,
            std::to_string(visible) + " visible");
+    const engine::FieldRef cliente = ws.field("CLIENTE"), paga = ws.field("PAGA");
+    ws.setFilter([&] { return !ws.deleted() && engine::equalsNonExact(cliente.stored(), client) && paga.stored() == "N"; },
+                 "!deleted() .and. CLIENTE = client .and. PAGA = 'N'");
+    t = againstRawRead(saida, scan);
+    report("filtered scan of saida, condition on handles", t, saidaMb,
+           std::to_string(visible) + " visible");
     // A browse screen: the first record and the 19 after it, as a grid shows them.
     ws.clearFilter();
     const int screens = 2000;
@@ -245,6 +251,11 @@ int main(int argc, char** argv) {
     auto locateView = [&] { ws.locate([&] { return engine::contains("ZZ FINAL", ws.view("NOME")); }); };
     t = againstRawRead(estoque, locateView);
     report("locate by substring of NOME, on view()", t, estoqueMb,
+           "found record " + std::to_string(ws.recno()) + (ws.found() ? "" : " (NOT FOUND)"));
+    const engine::FieldRef nome = ws.field("NOME");
+    auto locateHandle = [&] { ws.locate([&] { return engine::contains("ZZ FINAL", nome.stored()); }); };
+    t = againstRawRead(estoque, locateHandle);
+    report("locate by substring of NOME, on a handle", t, estoqueMb,
            "found record " + std::to_string(ws.recno()) + (ws.found() ? "" : " (NOT FOUND)"));
     ws.close();
   }

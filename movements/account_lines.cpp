@@ -22,6 +22,22 @@ namespace movements {
 
 namespace {
 
+// The sale-line fields the account's view reads, resolved once for a filter run at every line.
+struct LineFields {
+  engine::FieldRef paga, cliente, vencimento;
+};
+
+LineFields lineFields(const engine::Workspace& ws) {
+  return {ws.field("PAGA"), ws.field("CLIENTE"), ws.field("VENCIMENTO")};
+}
+
+bool inView(const engine::Workspace& ws, const LineFields& f, const AccountSession& s) {
+  if (ws.deleted() || f.paga.stored() != "N") return false;
+  if (!engine::equalsNonExact(f.cliente.stored(), s.client)) return false;
+  const core::Date due = f.vencimento.date();
+  return due >= s.from && due <= s.to;
+}
+
 constexpr std::string_view kDatesColor = "n/w*,n/g,,,n/w";
 
 engine::Workspace& w() { return engine::db(); }
@@ -78,7 +94,8 @@ bool readPeriod(AccountSession& s) {
 
 void setAccountFilter(const AccountSession& s) {
   const AccountSession* session = &s;
-  w().setFilter([session] { return inAccountView(w(), *session); },
+  const LineFields fields = lineFields(w());
+  w().setFilter([session, fields] { return inView(w(), fields, *session); },
                 "CLIENTE = PNOME .AND. VENCIMENTO >= TDATA1 .AND. VENCIMENTO <= TDATA2 .AND. PAGA = \"N\" .AND. !deleted()");
 }
 
@@ -103,12 +120,7 @@ AccountsState& accountsState() {
   return state;
 }
 
-bool inAccountView(const engine::Workspace& ws, const AccountSession& s) {
-  if (ws.deleted() || ws.view("PAGA") != "N") return false;
-  if (!engine::equalsNonExact(ws.view("CLIENTE"), s.client)) return false;
-  const core::Date due = ws.date("VENCIMENTO");
-  return due >= s.from && due <= s.to;
-}
+bool inAccountView(const engine::Workspace& ws, const AccountSession& s) { return inView(ws, lineFields(ws), s); }
 
 void runAccount(const AccountDescription& d) {
   if (d.askOperator && !askOperator()) return;

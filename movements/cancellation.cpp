@@ -32,7 +32,8 @@ long goodsOfLine(engine::Workspace& w) {
   const std::string name = w.str("MERCADORIA");
   const double code = w.num("MERCACOD");
   w.select(store::kEstoque);
-  w.locate([&w, &name, code] { return engine::equalsNonExact(w.view("NOME"), name) && w.num("CODIGO") == code; });
+  const engine::FieldRef nome = w.field("NOME"), codigo = w.field("CODIGO");
+  w.locate([&nome, &codigo, &name, code] { return engine::equalsNonExact(nome.stored(), name) && codigo.num() == code; });
   const long goods = w.found() ? w.recno() : 0;
   w.select(store::kSaida);
   return goods;

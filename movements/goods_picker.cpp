@@ -51,7 +51,7 @@ int chooseGoods(NoteSession& s) {
     return toolkit::kBrowseRefresh;
   }
   Buffers goods;
-  for (const FieldFrom& f : d.fromGoods) goods[f.source] = w().get(f.source);
+  for (const FieldFrom& f : d.fromGoods) goods.define(f.source, w().get(f.source));
   takeGoods(d, goods);
   toolkit::RSTENV(list.window);
   // The grid redisplays the line, then reads F1: the line form opens on the same line.

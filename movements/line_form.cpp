@@ -23,7 +23,8 @@ engine::Workspace& w() { return engine::db(); }
 // Leaves the goods area standing on it.
 long findGoods(const std::string& name) {
   w().select(store::kEstoque);
-  w().locate([&name] { return engine::equalsNonExact(w().view("NOME"), name); });
+  const engine::FieldRef nome = w().field("NOME");
+  w().locate([&nome, &name] { return engine::equalsNonExact(nome.stored(), name); });
   return w().found() ? w().recno() : 0;
 }
 
@@ -67,7 +68,7 @@ void writeLine(const NoteDescription& d, const Buffers& b, long goods) {
   w().go(goods);
   Buffers values;
   for (const auto& write : d.lineWrites)
-    values[write.field] = write.sourceIsGoods ? w().get(write.source) : b.at(write.source);
+    values.define(write.field, write.sourceIsGoods ? w().get(write.source) : b.at(write.source));
   w().select(d.lineArea);
   store::R_LOCK();
   for (const auto& write : d.lineWrites) w().put(write.field, values[write.field]);
@@ -81,7 +82,7 @@ int editLine(NoteSession& s) {
   w().select(d.lineArea);
   if (w().eof()) return toolkit::kBrowseContinue;  // no line to edit
   Buffers b;
-  for (const registers::FormField& f : d.lineForm) b[f.buffer] = w().get(f.buffer.substr(1));
+  for (const registers::FormField& f : d.lineForm) b.define(f.buffer, w().get(f.buffer.substr(1)));
   toolkit::EnvRecord win = toolkit::WIN(15, 1, 19, 77);
   toolkit::SETCOLOR(kFormColor);
   toolkit::Form form;

@@ -42,12 +42,12 @@ class SessionScope {
 void loadHeader(NoteSession& s) {
   const NoteDescription& d = *s.description;
   s.partyRecno = w().recno();
-  s.header["PNOME"] = w().get("NOME");
-  s.header["PCODIGO"] = w().get("CODIGO");
+  s.header.define("PNOME", w().get("NOME"));
+  s.header.define("PCODIGO", w().get("CODIGO"));
   w().select(d.lineArea);
-  s.header["TTIPO"] = w().get("TIPO");
-  s.header["TNUMERO"] = w().get("NUMERO");
-  s.header["T" + d.dateField] = w().get(d.dateField);
+  s.header.define("TTIPO", w().get("TIPO"));
+  s.header.define("TNUMERO", w().get("NUMERO"));
+  s.header.define("T" + d.dateField, w().get(d.dateField));
   // Tried once: a default offered to two stations at once must not stop the second.
   if (!w().eof()) w().rlock();
 }
@@ -84,11 +84,11 @@ void runLines(NoteSession& s) {
 }
 
 // A line field against a header value of the same type.
-bool keyMatches(std::string_view field, const core::Value& value) {
+bool keyMatches(const engine::FieldRef& field, const core::Value& value) {
   switch (value.type()) {
-    case core::Type::Numeric: return w().num(field) == value.num();
-    case core::Type::Date: return w().date(field) == value.date();
-    default: return engine::equalsNonExact(w().view(field), value.str());
+    case core::Type::Numeric: return field.num() == value.num();
+    case core::Type::Date: return field.date() == value.date();
+    default: return engine::equalsNonExact(field.stored(), value.str());
   }
 }
 
@@ -137,14 +137,23 @@ toolkit::TableBrowseOptions lineGrid(const NoteDescription& d) {
   return options;
 }
 
+// The line fields are resolved once; the header values are read at each evaluation, so a header
+// edited on the screen changes the view.
 void setNoteFilter(const NoteSession& s) {
-  const NoteSession* session = &s;
+  struct Key {
+    engine::FieldRef field;
+    const core::Value* header;
+  };
+  std::vector<Key> keys;
+  for (const FieldFrom& k : s.description->key) keys.push_back({w().field(k.field), &s.header.at(k.source)});
+  const bool unpaidOnly = s.unpaidOnly;
+  const engine::FieldRef paga = unpaidOnly ? w().field("PAGA") : engine::FieldRef();
   w().setFilter(
-      [session] {
+      [keys, paga, unpaidOnly] {
         if (w().deleted()) return false;
-        for (const FieldFrom& k : session->description->key)
-          if (!keyMatches(k.field, session->header.at(k.source))) return false;
-        return !session->unpaidOnly || w().view("PAGA") == "N";
+        for (const Key& k : keys)
+          if (!keyMatches(k.field, *k.header)) return false;
+        return !unpaidOnly || paga.stored() == "N";
       },
       filterText(s));
 }

@@ -29,7 +29,8 @@ engine::Workspace& w() { return engine::db(); }
 // The visit's quote: live lines whose CLIENTE, trimmed, is the tag.
 void setQuoteFilter() {
   w().select(store::kOrc);
-  w().setFilter([] { return !w().deleted() && core::trim(w().view("CLIENTE")) == quoteState().FILTRO; },
+  const engine::FieldRef cliente = w().field("CLIENTE");
+  w().setFilter([cliente] { return !w().deleted() && core::trim(cliente.stored()) == quoteState().FILTRO; },
                 "alltrim(cliente) = filtro .and. !deleted()");
 }
 

@@ -46,13 +46,14 @@ bool readPeriod(ReceiptState& r) {
 // The client's live lines due between the two dates, both included, and unpaid ones only when
 // asked. Reads the receipt state at every evaluation.
 void setReceiptFilter(bool unpaidOnly) {
+  const engine::FieldRef cliente = w().field("CLIENTE"), vencimento = w().field("VENCIMENTO"), paga = w().field("PAGA");
   w().setFilter(
-      [unpaidOnly] {
+      [unpaidOnly, cliente, vencimento, paga] {
         const ReceiptState& r = receiptState();
-        if (w().deleted() || w().view("CLIENTE") != r.client) return false;
-        const core::Date due = w().date("VENCIMENTO");
+        if (w().deleted() || cliente.stored() != r.client) return false;
+        const core::Date due = vencimento.date();
         if (due < r.start || r.end < due) return false;
-        return !unpaidOnly || w().view("PAGA") == "N";
+        return !unpaidOnly || paga.stored() == "N";
       },
       unpaidOnly ? "CLIENTE = CLIENTE .AND. VENCIMENTO >= DATAINI .AND. VENCIMENTO <= DATAFIM .AND. PAGA = \"N\" .AND. !deleted()"
                  : "CLIENTE = CLIENTE .AND. VENCIMENTO >= DATAINI .AND. VENCIMENTO <= DATAFIM .AND. !deleted()");

@@ -195,7 +195,8 @@ bool TIRAFOR(core::Value& tfornecedor) {
   ROUTINE("TIRAFOR");
   w().select(store::kFornec);
   double code = tfornecedor.num();
-  w().locate([code] { return code != 0 && engine::db().num("CODIGO") == code; });
+  const engine::FieldRef codigo = w().field("CODIGO");
+  w().locate([&codigo, code] { return code != 0 && codigo.num() == code; });
   if (!w().found()) {
     core::Value picked = pick("Selecione um fornecedor", "CODIGO");
     tfornecedor = core::Value::number(picked.num(), tfornecedor.number().width, 0);
@@ -210,7 +211,8 @@ bool GETUNI(core::Value& tum) {
   toolkit::SETPOS(11, 6);
   toolkit::KTDEVOUT(core::Value(std::string(30, ' ')));
   std::string wanted = tum.str();
-  w().locate([wanted] { return engine::equalsNonExact(engine::db().str("UNIDADE"), wanted); });
+  const engine::FieldRef unidade = w().field("UNIDADE");
+  w().locate([&unidade, &wanted] { return engine::equalsNonExact(unidade.stored(), wanted); });
   if (!w().found()) tum = core::Value(pick("Selecione unidade de medida", "UNIDADE").str());
   showReference();
   w().select(store::kEstoque);
@@ -221,7 +223,8 @@ bool GETGRUPO(core::Value& tgrupo) {
   ROUTINE("GETGRUPO");
   w().select(store::kGrupos);
   std::string wanted = tgrupo.str();
-  w().locate([wanted] { return engine::equalsNonExact(engine::db().str("GRUPO"), wanted); });
+  const engine::FieldRef grupo = w().field("GRUPO");
+  w().locate([&grupo, &wanted] { return engine::equalsNonExact(grupo.stored(), wanted); });
   if (!w().found()) tgrupo = core::Value(pick("Selecione um grupo", "GRUPO").str());
   w().select(store::kEstoque);
   return true;

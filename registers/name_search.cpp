@@ -32,7 +32,8 @@ void NameSearch::applyFilter() const {
   }
   // The condition reads `find` at each evaluation, not a copy taken now. Names and text are
   // compared without accents and case: "ACUCAR" finds "AÇÚCAR CRISTAL", "cafe" finds "CAFÉ".
-  w.setFilter([this, &w] { return !w.deleted() && core::containsFolded(find, w.str("NOME")); },
+  const engine::FieldRef nome = w.field("NOME");
+  w.setFilter([this, &w, nome] { return !w.deleted() && core::containsFolded(find, nome.stored()); },
               "find $ nome .and. !deleted()");
 }
 

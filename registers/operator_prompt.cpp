@@ -61,7 +61,8 @@ std::optional<int> FUNCCOD(core::Date& datam) {
       continue;
     }
     double wanted = code.num();
-    w.locate([&w, wanted] { return w.num("CODIGO") == wanted; });
+    const engine::FieldRef codigo = w.field("CODIGO");
+    w.locate([&codigo, wanted] { return codigo.num() == wanted; });
     if (!w.found()) {
       statusLine("Não encontrado..."_cp);
       continue;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/value.h"
+#include "registers/edit_buffers.h"
 #include "registers/name_search.h"
 #include "toolkit/table_browse.h"
 
@@ -28,8 +29,6 @@ inline constexpr int kContinue = toolkit::kBrowseContinue;
 inline constexpr int kRefresh = toolkit::kBrowseRefresh;
 inline constexpr int kKeyException = toolkit::kBrowseException;
 
-// Edit buffers of an open form: "T" + field name -> value, with the field's type and width.
-using Buffers = std::map<std::string, core::Value>;
 
 // One line of a form: a label and the entry field after it.
 struct FormField {

@@ -62,10 +62,11 @@ void ICAIXA() {
   if (!period) return;
   const Period p = *period;
   w().select(store::kSaida);
+  const engine::FieldRef datamov = w().field("DATAMOV");
   w().setFilter(
-      [&p] {
+      [&p, datamov] {
         if (w().deleted()) return false;
-        const core::Date moved = w().date("DATAMOV");
+        const core::Date moved = datamov.date();
         return moved >= p.from && moved <= p.to;
       },
       "ICAIXA");

@@ -75,11 +75,13 @@ void accountsBody(const AccountLines& a, const core::Value& clientCode) {
   printAt(6, 0, "Cliente...:" + a.name + " Codigo...:" + print::zeroFilled(clientCode));
   printAt(7, 0, "Nº/Nota -Mercadoria                    -Qtde  -Preco R$ -Desc. %-Parcial R$"_cp);
   w().select(store::kSaida);
+  const engine::FieldRef cliente = w().field("CLIENTE"), codigo = w().field("CODIGO"), vencimento = w().field("VENCIMENTO"),
+                         paga = w().field("PAGA");
   w().setFilter(
-      [&a] {
-        if (w().deleted() || w().str("CLIENTE") != a.name || w().num("CODIGO") != a.code) return false;
-        const core::Date due = w().date("VENCIMENTO");
-        return due >= a.from && due <= a.to && (a.includePaid || w().str("PAGA") == "N");
+      [&a, cliente, codigo, vencimento, paga] {
+        if (w().deleted() || cliente.stored() != a.name || codigo.num() != a.code) return false;
+        const core::Date due = vencimento.date();
+        return due >= a.from && due <= a.to && (a.includePaid || paga.stored() == "N");
       },
       "CLICON");
   int linha = 8;

@@ -85,11 +85,12 @@ void COMISIONA() {
   const core::Value percentField = w().get("PORCENT");
   const double employee = w().num("CODIGO");
   w().select(store::kSaida);
+  const engine::FieldRef funcod = w().field("FUNCOD"), vencimento = w().field("VENCIMENTO"), paga = w().field("PAGA");
   w().setFilter(
-      [&s, employee] {
-        if (w().deleted() || w().num("FUNCOD") != employee) return false;
-        const core::Date due = w().date("VENCIMENTO");
-        return due >= s.period.from && due <= s.period.to && (s.includeUnpaid || w().str("PAGA") == "S");
+      [&s, employee, funcod, vencimento, paga] {
+        if (w().deleted() || funcod.num() != employee) return false;
+        const core::Date due = vencimento.date();
+        return due >= s.period.from && due <= s.period.to && (s.includeUnpaid || paga.stored() == "S");
       },
       "COMISIONA");
   print::PrintRun run;

@@ -61,7 +61,8 @@ bool chooseGroup(std::string& group) {
 
 void groupBody(const std::string& group) {
   w().select(store::kEstoque);
-  w().setFilter([&group] { return !w().deleted() && w().str("GRUPO") == group; }, "grupo = tgrupo .and. !deleted()");
+  const engine::FieldRef grupo = w().field("GRUPO");
+  w().setFilter([&group, grupo] { return !w().deleted() && grupo.stored() == group; }, "grupo = tgrupo .and. !deleted()");
   w().goTop();
   printAt(4, 0, "Lista de mercadorias por grupo emitida em " + core::clock().today().display());
   printAt(5, 0, print::dashes(79));

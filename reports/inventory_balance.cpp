@@ -50,7 +50,8 @@ double printItem(int row, const char* priceField) {
 // The page break tests the counter after every record, printed or not.
 double printClass(print::PagedLines& linha, const TaxClass& taxClass, const char* priceField) {
   const char tipo = taxClass.tipo;
-  w().setFilter([tipo] { return !w().deleted() && w().view("TIPO").front() == tipo; },
+  const engine::FieldRef tipoField = w().field("TIPO");
+  w().setFilter([tipo, tipoField] { return !w().deleted() && tipoField.stored().front() == tipo; },
                 std::string("tipo = \"") + tipo + "\" .and. !deleted()");
   printAt(linha.row(), 0, taxClass.title);
   printAt(linha.row() + 1, 0, print::dashes(79));

@@ -82,7 +82,8 @@ void supplierPriceList() {
   double TCOD = 0;
   if (!chooseSupplier(TCOD)) return;
   w().select(store::kEstoque);
-  w().setFilter([&TCOD] { return !w().deleted() && w().num("FORNECEDOR") == TCOD; },
+  const engine::FieldRef fornecedor = w().field("FORNECEDOR");
+  w().setFilter([&TCOD, fornecedor] { return !w().deleted() && fornecedor.num() == TCOD; },
                 "fornecedor = tcod .and. !deleted()");
   print::printReport(priceListRun(kSupplierGoods));
   w().select(store::kEstoque);

@@ -14,6 +14,7 @@ namespace engine {
 // Generic error classes the handler acts on.
 enum GenCode : int {
   kGenZeroDiv = 5,
+  kGenNoVariable = 14,  // a name no variable (a form's edit buffer) has
   kGenOpen = 21,       // open failure (missing, unreadable, damaged file)
   kGenCreate = 20,
   kGenRead = 22,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -31,36 +32,38 @@ struct Workspace::Area {
   bool eof = true, bof = false, found = false, dirty = false;
   long lockedRecord = 0;  // the one record lock the station holds here; 0 when none
   bool appendHeld = false;
-  // Fields recently looked up, by the address of the name asked for (see field()). The
-  // layouts stay put while the table is open, and closing resets the area.
+  // Counts the openings and closings of this area: a FieldRef resolved on one opening reads
+  // only while the count is the one it saw. Kept across close (see Workspace::close).
+  std::uint64_t generation = 1;
+
+  // The last fields looked up by name, keyed by the name's text exactly as asked (conditions
+  // and loops ask for the same few names again and again); the layouts stay put while the
+  // table is open, and closing resets the area.
+  static constexpr std::size_t kMaxFieldName = 10;  // the longest name a table holds
   struct NameSlot {
-    const char* key = nullptr;
-    const FieldLayout* field = nullptr;
-    int index = -1;
+    char name[kMaxFieldName] = {};
+    std::size_t size = 0;
+    const FieldLayout* field = nullptr;  // null: an empty slot
+    bool holds(std::string_view asked) const {
+      return field && size == asked.size() && detail::sameBytes(name, asked.data(), size);
+    }
   };
   static constexpr int kNameSlots = 4;
   mutable NameSlot names[kNameSlots];
   mutable int nameNext = 0;
-  mutable int nameLast = 0;  // the slot of the last answer: a condition asks for it again
-  // What str() answered for each field: refilled at every call, so no call allocates once a
-  // field's text has been asked for.
-  mutable std::vector<std::string> texts;
+  mutable int nameLast = 0;  // the slot of the last answer: a loop asks for it again
 
-  // The slot of the field so named; null when the table has none. Inline: conditions ask at
-  // every record, mostly for the name asked for last.
-  const NameSlot* field(std::string_view name) const {
-    const NameSlot& last = names[nameLast];
-    if (last.key == name.data()) {
-      const std::string& known = last.field->def.name;
-      if (known.size() == name.size() && detail::sameBytes(known.data(), name.data(), name.size())) return &last;
-    }
+  // The field so named; null when the table has none. Inline: the name asked for last is the
+  // common case.
+  const FieldLayout* field(std::string_view name) const {
+    if (names[nameLast].holds(name)) return names[nameLast].field;
     return findField(name);
   }
-  const NameSlot* findField(std::string_view name) const;
+  const FieldLayout* findField(std::string_view name) const;
   // 0-based; -1 when the table has no such field.
   int fieldIndex(std::string_view name) const {
-    const NameSlot* slot = field(name);
-    return slot ? slot->index : -1;
+    const FieldLayout* f = field(name);
+    return f ? static_cast<int>(f - table->layout().fields.data()) : -1;
   }
 
   const std::string& file() const { return table->path(); }

@@ -34,20 +34,6 @@ void pause(long microseconds) {
 
 const FieldSpec kNoField{"", 'C', 0, 0};
 
-// memcpy for the short texts of fields in fixed-size moves (the last one overlapping), in
-// place of a library call. The two ranges never overlap.
-void copyBytes(char* to, const char* from, std::size_t n) {
-  if (n >= 16) {
-    for (std::size_t i = 0; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
-    std::memcpy(to + n - 16, from + n - 16, 16);
-  } else if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-  }
-}
-
 }  // namespace
 
 Workspace::Workspace() {
@@ -107,6 +93,7 @@ void Workspace::use(const std::string& path, OpenMode mode) {
   }
   Area& a = area();
   a.table = std::move(table);
+  ++a.generation;
   a.alias = baseName(path);
   a.resetRecord();
   a.top();
@@ -118,7 +105,9 @@ void Workspace::close() {
   a.flush();
   while (retryAfter(a.table->sync(), a.file())) {
   }
+  const std::uint64_t closedOpening = a.generation;
   a = Area{};
+  a.generation = closedOpening + 1;  // handles resolved on the closed table go stale
 }
 
 void Workspace::closeAll() {
@@ -376,25 +365,23 @@ std::string Workspace::fieldName(int pos) const { return fieldSpec(pos).name; }
 
 int Workspace::fieldPos(std::string_view name) const { return used() ? area().fieldIndex(name) + 1 : 0; }
 
-// Conditions ask for the same literal at every record: the cache is keyed by its address, and
-// an entry counts only when the text there still matches (the address may hold other text now).
-const Workspace::Area::NameSlot* Workspace::Area::findField(std::string_view name) const {
-  const auto& fields = table->layout().fields;
+// A name not among the last few asked is searched for (case ignored) and takes the oldest slot.
+const FieldLayout* Workspace::Area::findField(std::string_view name) const {
   for (int k = 0; k < kNameSlots; ++k) {
-    const NameSlot& slot = names[k];
-    if (slot.key != name.data()) continue;
-    const std::string& known = slot.field->def.name;
-    if (known.size() == name.size() && detail::sameBytes(known.data(), name.data(), name.size())) {
-      nameLast = k;
-      return &slot;
-    }
-  }
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (!sameName(fields[i].def.name, name)) continue;
-    const int k = nameNext++ % kNameSlots;
-    names[k] = NameSlot{name.data(), &fields[i], static_cast<int>(i)};
+    if (!names[k].holds(name)) continue;
     nameLast = k;
-    return &names[k];
+    return names[k].field;
+  }
+  for (const FieldLayout& f : table->layout().fields) {
+    if (!sameName(f.def.name, name)) continue;
+    if (name.size() > kMaxFieldName) return &f;  // a name too long to keep is not kept
+    const int k = nameNext++ % kNameSlots;
+    NameSlot& slot = names[k];
+    std::memcpy(slot.name, name.data(), name.size());
+    slot.size = name.size();
+    slot.field = &f;
+    nameLast = k;
+    return &f;
   }
   return nullptr;
 }
@@ -412,12 +399,9 @@ const FieldLayout* Workspace::fieldAt(int pos, const char* operation) const {
 
 const FieldLayout* Workspace::fieldNamed(std::string_view name, const char* operation) const {
   if (!used()) return requireTable(operation), nullptr;
-  const Area::NameSlot* slot = area().field(name);
-  if (!slot) {
-    raiseUsage(kGenNoField, "Variable does not exist", area().file(), std::string(name));
-    return nullptr;
-  }
-  return slot->field;
+  const FieldLayout* f = area().field(name);
+  if (!f) raiseUsage(kGenNoField, "Variable does not exist", area().file(), std::string(name));
+  return f;
 }
 
 core::Value Workspace::fieldGet(int pos) const {
@@ -459,49 +443,30 @@ void Workspace::store(const FieldLayout& f, const core::Value& value) {
   }
 }
 
-// The field a condition names, found without a call in the common case; null after raising.
-inline const FieldLayout* Workspace::conditionField(std::string_view name) const {
-  const Area& a = area();
-  const Area::NameSlot* slot = a.table ? a.field(name) : nullptr;
-  return slot ? slot->field : fieldNamed(name, "GET");
-}
-
-// The common case inline: a character field whose text was asked for before only has its
-// bytes copied again; everything else goes the general way.
-const std::string& Workspace::str(std::string_view name) const {
-  const Area& a = area();
-  const Area::NameSlot* slot = a.table ? a.field(name) : nullptr;
-  if (slot && static_cast<std::size_t>(slot->index) < a.texts.size()) {
-    const FieldLayout& f = *slot->field;
-    std::string& text = a.texts[static_cast<std::size_t>(slot->index)];
-    const auto width = static_cast<std::size_t>(f.def.width);
-    if (f.def.type == 'C' && text.size() == width) {
-      copyBytes(text.data(), a.cur + f.offset, width);
-      return text;
-    }
+FieldRef Workspace::field(std::string_view name) const {
+  FieldRef ref;
+  const FieldLayout* f = fieldNamed(name, "FIELD");
+  if (!f) {
+    ref.generation_ = FieldRef::kUnresolvedGeneration;  // reads blank: the failure was raised
+    return ref;
   }
-  return fieldText(name);
+  const Area& a = area();
+  ref.areaGeneration_ = &a.generation;
+  ref.generation_ = a.generation;
+  ref.record_ = &a.cur;
+  ref.offset_ = static_cast<std::size_t>(f->offset);
+  ref.width_ = static_cast<std::size_t>(f->def.width);
+  ref.spec_ = f->def;
+  return ref;
 }
 
-const std::string& Workspace::fieldText(std::string_view name) const {
-  static const std::string kNone;
-  const FieldLayout* f = conditionField(name);
-  if (!f) return kNone;
-  const Area& a = area();
-  const auto i = static_cast<std::size_t>(f - a.table->layout().fields.data());
-  if (a.texts.size() <= i) a.texts.resize(a.table->layout().fields.size());
-  std::string& text = a.texts[i];
-  if (f->def.type == 'C') {
-    const auto width = static_cast<std::size_t>(f->def.width);
-    if (text.size() != width) text.resize(width);
-    copyBytes(text.data(), a.cur + f->offset, width);
-  } else
-    text = decodeField(f->def, a.cur + f->offset).str();
-  return text;
+std::string Workspace::str(std::string_view name) const {
+  const FieldLayout* f = fieldNamed(name, "GET");
+  return f ? fieldText(f->def, area().cur + f->offset) : std::string();
 }
 
 std::string_view Workspace::view(std::string_view name) const {
-  const FieldLayout* f = conditionField(name);
+  const FieldLayout* f = fieldNamed(name, "GET");
   if (!f) return {};
   return std::string_view(area().cur + f->offset, static_cast<std::size_t>(f->def.width));
 }
@@ -509,6 +474,32 @@ std::string_view Workspace::view(std::string_view name) const {
 double Workspace::num(std::string_view name) const { return get(name).num(); }
 core::Date Workspace::date(std::string_view name) const { return get(name).date(); }
 bool Workspace::logical(std::string_view name) const { return get(name).logical(); }
+
+std::string fieldText(const FieldSpec& spec, const char* bytes) {
+  if (spec.type == 'C') return std::string(bytes, static_cast<std::size_t>(spec.width));
+  return decodeField(spec, bytes).natural();
+}
+
+const std::uint64_t FieldRef::kUnresolvedGeneration = 0;
+const char* const FieldRef::kNoRecord = "";
+
+std::string FieldRef::text() const {
+  const std::string_view bytes = stored();
+  return bytes.empty() ? std::string() : fieldText(spec_, bytes.data());
+}
+
+core::Value FieldRef::value() const {
+  const std::string_view bytes = stored();
+  return bytes.empty() ? core::Value() : decodeField(spec_, bytes.data());
+}
+
+std::string_view FieldRef::stale() const {
+  if (record_ == &kNoRecord)
+    raiseUsage(kGenNoField, "Field read through a handle never resolved", "", "FIELD");
+  else
+    raiseUsage(kGenNoTable, "Field read after its table was closed", "", spec_.name);
+  return {};
+}
 
 Workspace& db() {
   static Workspace workspace;

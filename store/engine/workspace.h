@@ -47,6 +47,8 @@ struct SortKey {
 class Table;         // one open table file (dbf_table.h)
 struct FieldLayout;  // a field and its place in the record (dbf_format.h)
 
+class FieldRef;
+
 class Workspace {
  public:
   static constexpr int kAreas = 10;
@@ -135,13 +137,16 @@ class Workspace {
   // does not fit is refused with the operator's own message and nothing is written.
   bool fits(std::string_view name, const core::Value& value) const;
 
-  // Typed shortcuts for the common cases.
-  // Character field, blank-padded (other types as text). The answer is the area's own copy,
-  // kept until the next str() of the same field in this area: copy it to keep it longer.
-  // Conditions call it at every record, and this way it allocates nothing.
-  const std::string& str(std::string_view name) const;
+  // The field so named in the current area's table, resolved once for reading on any record
+  // (see FieldRef). A name the table lacks goes to the error hook; the handle then reads blank.
+  FieldRef field(std::string_view name) const;
+
+  // Typed shortcuts for the common cases; each looks the name up again, so a condition run at
+  // every record or a long loop resolves its fields into handles instead.
+  // The field's text (see fieldText): a copy of its own.
+  std::string str(std::string_view name) const;
   // The field's bytes as stored (text blank-padded, numbers right-aligned, dates YYYYMMDD),
-  // without a copy: valid until the record pointer moves. For conditions run at every record.
+  // without a copy: valid until the record pointer moves or the record is written to.
   std::string_view view(std::string_view name) const;
   double num(std::string_view name) const;
   core::Date date(std::string_view name) const;
@@ -162,8 +167,6 @@ class Workspace {
   bool lockRecord(bool wait);
   const FieldLayout* fieldAt(int pos, const char* operation) const;
   const FieldLayout* fieldNamed(std::string_view name, const char* operation) const;
-  const FieldLayout* conditionField(std::string_view name) const;
-  const std::string& fieldText(std::string_view name) const;  // str() beyond its fast path
   void store(const FieldLayout& field, const core::Value& value);
 
   std::vector<std::unique_ptr<Area>> areas_;
@@ -171,6 +174,56 @@ class Workspace {
   Area* currentArea_ = nullptr;  // areas_[current_ - 1]: every call starts from it
   void setCurrent(int n);
   bool exclusive_ = false;
+};
+
+// The text of a field's stored bytes: a character field as stored, blank-padded; a number in
+// its width and decimals; a date as dd/mm/yyyy (blanks when empty); a logical as T or F; a
+// memo field has none.
+std::string fieldText(const FieldSpec& spec, const char* bytes);
+
+// One field of the table open in one work area, found by name once and read on whatever record
+// that area's pointer is on, whichever area is current. Conditions and long loops hold one in
+// place of a name looked up at every record.
+//
+// A handle belongs to the opening of the table it was resolved on: once that table is closed
+// (or the area reopened), every read raises an error to the hook and answers blank, never
+// touching the memory the table had. A handle whose name the table lacked (the failure was
+// raised at resolution) reads blank without raising again; a default-constructed one raises.
+// A handle lives no longer than its Workspace.
+class FieldRef {
+ public:
+  FieldRef() = default;
+
+  const FieldSpec& spec() const { return spec_; }
+  // Resolved, and its table is still open in its area.
+  bool valid() const { return generation_ == *areaGeneration_ && width_ > 0; }
+
+  // The stored bytes of the field in the area's current record, without a copy: valid only
+  // until that area's record pointer moves or the record is written to. For conditions.
+  std::string_view stored() const {
+    if (generation_ != *areaGeneration_) return stale();
+    return std::string_view(*record_ + offset_, width_);
+  }
+  std::string text() const;  // fieldText of the current record: a copy of its own
+  core::Value value() const;
+  double num() const { return value().num(); }
+  core::Date date() const { return value().date(); }
+  bool logical() const { return value().logical(); }
+
+ private:
+  friend class Workspace;
+  std::string_view stale() const;  // raises; answers blank
+
+  static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+  static const std::uint64_t kUnresolvedGeneration;
+  static const char* const kNoRecord;
+
+  const std::uint64_t* areaGeneration_ = &kUnresolvedGeneration;  // the area's, while open
+  std::uint64_t generation_ = kNever;
+  const char* const* record_ = &kNoRecord;  // the area's current record bytes
+  std::size_t offset_ = 0;
+  std::size_t width_ = 0;
+  FieldSpec spec_{"", 'C', 0, 0};
 };
 
 // The station's workspace used by the whole program.

@@ -201,8 +201,8 @@ TEST_F(WorkspaceTest, TextsOfDifferentFieldsAreHeldApart) {
   EXPECT_NE(ws.str("A"), ws.str("B"));
 }
 
-// Repeated asks take the short ways (name remembered by address, text copied in place): a
-// name buffer reused for another name, and texts of every width, on records one after another.
+// Repeated asks take the short way (the last names asked remembered by their text): a name
+// buffer reused for another name, and texts of every width, on records one after another.
 TEST_F(WorkspaceTest, RepeatedFieldAsksFollowTheNameAndTheRecord) {
   const std::string p = path("larguras.dbf");
   const int widths[] = {1, 7, 8, 9, 16, 17, 50};
@@ -226,6 +226,122 @@ TEST_F(WorkspaceTest, RepeatedFieldAsksFollowTheNameAndTheRecord) {
       EXPECT_EQ(ws.view(name), expected) << name << " record " << r;
     }
   }
+}
+
+// The text of every field type, by name and through a handle, on a record and at the end
+// position (blanks, zeros, an empty date, false).
+TEST_F(WorkspaceTest, TextOfEveryFieldType) {
+  openLetters(OpenMode::Exclusive);
+  ws.go(2);
+  ws.put("PRECO", core::Value::number(-3.5, 7, 2));
+  ws.put("DATA", *core::Date::fromYmd(2026, 2, 28));
+  ws.put("OK", true);
+  struct Case {
+    const char* field;
+    const char* onRecord;
+    const char* atEnd;
+  };
+  const Case cases[] = {
+      {"NOME", "B         ", "          "},
+      {"QTDE", "    2", "    0"},
+      {"PRECO", "  -3.50", "   0.00"},
+      {"DATA", "28/02/2026", "          "},
+      {"OK", "T", "F"},
+  };
+  for (const Case& c : cases) {
+    const FieldRef ref = ws.field(c.field);
+    ws.go(2);
+    EXPECT_EQ(ws.str(c.field), c.onRecord) << c.field;
+    EXPECT_EQ(ref.text(), c.onRecord) << c.field;
+    ws.goBottom();
+    ws.skip();
+    ASSERT_TRUE(ws.eof());
+    EXPECT_EQ(ws.str(c.field), c.atEnd) << c.field;
+    EXPECT_EQ(ref.text(), c.atEnd) << c.field;
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(WorkspaceTest, EmptyOrUnknownFieldNamesGoToTheHook) {
+  openLetters();
+  EXPECT_TRUE(ws.get(std::string_view{}).isNil());
+  EXPECT_EQ(ws.str(std::string_view{}), "");
+  EXPECT_TRUE(ws.view("").empty());
+  EXPECT_EQ(ws.num("NOMEX"), 0);
+  const FieldRef unknown = ws.field("NOM");
+  ASSERT_EQ(errors.size(), 5u);
+  for (const ErrorInfo& e : errors) {
+    EXPECT_EQ(e.genCode, kGenNoField);
+    EXPECT_EQ(e.description, "Variable does not exist");
+  }
+  EXPECT_EQ(errors[4].operation, "NOM");
+  // The handle's failure was told once; reading it answers blank without telling it again.
+  EXPECT_FALSE(unknown.valid());
+  EXPECT_EQ(unknown.text(), "");
+  EXPECT_TRUE(unknown.stored().empty());
+  EXPECT_EQ(errors.size(), 5u);
+  EXPECT_EQ(ws.str("nome"), "A         ") << "the known names still answer";
+}
+
+TEST_F(WorkspaceTest, TextsTakenOnDifferentRecordsStayApart) {
+  openLetters();
+  const std::string& first = ws.str("NOME");
+  const FieldRef nome = ws.field("NOME");
+  const std::string firstByHandle = nome.text();
+  ws.skip();
+  const std::string& second = ws.str("NOME");
+  EXPECT_EQ(first, "A         ");
+  EXPECT_EQ(second, "B         ");
+  EXPECT_EQ(firstByHandle, "A         ");
+  EXPECT_EQ(nome.text(), "B         ");
+}
+
+// A handle reads its own area's current record, whichever area is current, and follows
+// changes made to the record before they are written.
+TEST_F(WorkspaceTest, HandleReadsItsOwnAreaOnEveryRecord) {
+  openLetters(OpenMode::Exclusive);
+  const FieldRef nome = ws.field("NOME"), qtde = ws.field("QTDE");
+  ws.select(2);
+  ws.use(makeGoods("outra.dbf", {"X"}));
+  ws.select(1);
+  ws.go(4);
+  ws.select(2);
+  EXPECT_EQ(nome.text(), "D         ");
+  EXPECT_EQ(qtde.num(), 4);
+  ws.select(1);
+  ws.put("NOME", "DD");
+  EXPECT_EQ(nome.stored(), "DD        ");
+  ws.setFilter([&] { return qtde.num() > 4; }, "QTDE > 4");
+  ws.locate([&] { return nome.stored()[0] == 'F'; });
+  EXPECT_TRUE(ws.found());
+  EXPECT_EQ(ws.recno(), 6);
+  EXPECT_EQ(walk(), (std::vector<long>{5, 6}));
+  EXPECT_TRUE(errors.empty());
+}
+
+// After its table is closed, or its area opened again (even on the same file), a handle
+// raises at every read and answers blank; under the sanitizer build this also shows it never
+// reads the memory the closed table had.
+TEST_F(WorkspaceTest, HandleOutlivingItsTableRaises) {
+  openLetters();
+  const std::string file = path("letras.dbf");
+  FieldRef nome = ws.field("NOME");
+  const FieldRef preco = ws.field("PRECO");
+  ws.close();
+  EXPECT_FALSE(nome.valid());
+  EXPECT_EQ(nome.text(), "");
+  EXPECT_EQ(preco.num(), 0);
+  ws.use(file);
+  EXPECT_EQ(nome.text(), "") << "a reopened table is another opening";
+  ASSERT_EQ(errors.size(), 3u);
+  for (const ErrorInfo& e : errors) EXPECT_EQ(e.genCode, kGenNoTable);
+  EXPECT_EQ(errors[1].operation, "PRECO");
+  nome = ws.field("NOME");
+  EXPECT_TRUE(nome.valid());
+  EXPECT_EQ(nome.text(), "A         ");
+  EXPECT_EQ(FieldRef().text(), "") << "a handle never resolved";
+  ASSERT_EQ(errors.size(), 4u);
+  EXPECT_EQ(errors[3].genCode, kGenNoField);
 }
 
 TEST_F(WorkspaceTest, PackAndZapNeedExclusiveOpen) {
