@@ -19,7 +19,7 @@ using namespace core::literals;
 
 namespace {
 
-constexpr double kHelpSeconds = 20;
+constexpr terminal::Wait kHelpWait = terminal::Wait::upTo(20);
 
 int& beeps() {
   static int count = 0;
@@ -125,7 +125,7 @@ class CalculatorWindow {
 void showHelp() {
   toolkit::EnvRecord env = toolkit::WIN(2, 40, 23, 77);
   for (const HelpLine& line : kHelp) put(line.row, 42, line.text);
-  terminal::term().readKey(kHelpSeconds);
+  terminal::term().readKey(kHelpWait);
   toolkit::RSTENV(env);
 }
 
@@ -134,7 +134,7 @@ int waitKey(CalculatorWindow& window) {
   auto& t = terminal::term();
   for (;;) {
     window.showTime();
-    const int key = t.readKey(1.0);
+    const int key = t.readKey(terminal::Wait::upTo(1.0));
     switch (key) {
       case 0: break;
       case terminal::kLeft: window.move(0, -1); break;

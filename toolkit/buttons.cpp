@@ -13,7 +13,7 @@ namespace toolkit {
 
 namespace {
 
-constexpr double kPressPause = 0.1;  // seconds a pressed button stays down
+constexpr terminal::Wait kPressPause = terminal::Wait::upTo(0.1);  // a pressed button stays down
 
 enum class State { Normal = 1, Focused = 2, Pressed = 3 };
 

@@ -51,7 +51,7 @@ std::vector<std::string> wrapLines(std::string_view text, int width) {
 int readKeyPlain() {
   auto& t = terminal::term();
   t.flush();
-  return t.readKey(0.0);
+  return t.readKey(terminal::Wait::Forever);
 }
 
 void writeOption(int row, int col, const std::string& text, bool focused) {

@@ -470,15 +470,17 @@ int Terminal::takeKey() {
   return k;
 }
 
-int Terminal::readKey(std::optional<double> waitSeconds) {
+int Terminal::readKey() {
   runRepaints();
-  if (!waitSeconds) {
-    if (m_->keys.empty()) pumpReady();
-    return m_->keys.empty() ? 0 : takeKey();
-  }
-  m_->waitReason = *waitSeconds > 0 ? "a key (timed read)" : "a key (read with no time limit)";
-  const bool forever = *waitSeconds <= 0;
-  const double deadline = now() + *waitSeconds;
+  if (m_->keys.empty()) pumpReady();
+  return m_->keys.empty() ? 0 : takeKey();
+}
+
+int Terminal::readKey(Wait wait) {
+  runRepaints();
+  const bool forever = wait.forever();
+  m_->waitReason = forever ? "a key (read with no time limit)" : "a key (timed read)";
+  const double deadline = now() + wait.seconds();
   for (;;) {
     while (applyOneMouseChange()) {
     }
