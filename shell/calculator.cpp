@@ -95,8 +95,7 @@ class CalculatorWindow {
   }
 
   void showTime() {
-    auto& t = terminal::term();
-    t.writeAt(p_.bottom - 1, p_.left + 15, core::timeText(core::clock().secondsSinceMidnight()), t.attrOf("n/gr"));
+    toolkit::writeIn(p_.bottom - 1, p_.left + 15, core::timeText(core::clock().secondsSinceMidnight()), "n/gr");
   }
 
  private:
@@ -113,8 +112,7 @@ class CalculatorWindow {
       for (int i = 0; i < 6; ++i) put(top + caps.row, left + kCapColumns[i], caps.labels[i]);
     toolkit::KTDISPBOX(top + 13, left + 1, top + 15, left + 24, "1");
     put(top + 13, left + 10, "Memória"_cp);
-    auto& t = terminal::term();
-    t.writeAt(p_.bottom - 1, left + 3, "Hora Atual=", t.attrOf("n/gr"));
+    toolkit::writeIn(p_.bottom - 1, left + 3, "Hora Atual=", "n/gr");
   }
 
   CalculatorPlace p_;

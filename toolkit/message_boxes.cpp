@@ -19,19 +19,11 @@ int lineCount(const MessageText& text) { return static_cast<int>(text.lines.size
 // Every box is centred vertically by its number of lines.
 int topRow(int n) { return (H() - (n + 8)) / 2; }
 
-std::string centred(std::string_view text, int width) {
-  if (static_cast<int>(text.size()) >= width) return std::string(text.substr(0, width));
-  std::string s((width - static_cast<int>(text.size())) / 2, ' ');
-  s += text;
-  s.resize(width, ' ');
-  return s;
-}
-
 // Line i (from 1) at row firstRow + i.
 void writeLines(const MessageText& text, int firstRow, int col, int width, std::string_view color) {
   auto& t = terminal::term();
   const auto attr = t.attrOf(color);
-  for (int i = 1; i <= lineCount(text); ++i) t.writeAt(firstRow + i, col, centred(text.lines[i - 1], width), attr);
+  for (int i = 1; i <= lineCount(text); ++i) t.writeAt(firstRow + i, col, core::padCentred(text.lines[i - 1], width), attr);
 }
 
 }  // namespace
