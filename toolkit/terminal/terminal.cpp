@@ -117,7 +117,6 @@ Terminal::~Terminal() {
 
 bool Terminal::setGridSize(int rows, int cols) {
   if (rows <= 0 || cols <= 0 || rows > kMaxGrid || cols > kMaxGrid) return false;
-  if (!acceptGridSize(rows, cols)) return false;
   Window resized = makeWindow(m_->windows[0].caption, Rect{0, 0, rows - 1, cols - 1}, Cell{});
   const Window& old = m_->windows[0];
   for (int r = 0; r < std::min(rows, m_->rows); ++r)

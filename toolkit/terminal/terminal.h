@@ -194,8 +194,6 @@ class Terminal {
   virtual void present() = 0;
   // Hooks for the real terminal's title bar, font and errors shown by the terminal itself.
   virtual void showTerminalError(std::string_view /*message*/) {}
-  // Whether the backend can show a grid of this size (the model accepts any positive size).
-  virtual bool acceptGridSize(int /*rows*/, int /*cols*/) { return true; }
   // What the program is waiting for while nextInput blocks (for diagnostics).
   const std::string& waitReason() const;
 
