@@ -24,6 +24,7 @@
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/engine/dbf_format.h"
+#include "store/engine/host_path.h"
 #include "store/engine/table_writer.h"
 #include "store/engine/workspace.h"
 #include "store/shop_folder.h"
@@ -43,7 +44,7 @@ void build(int area, long count, Fill fill) {
   const store::TableDef& t = store::tableDef(area);
   const std::vector<FieldSpec>& fields = t.fields;
   engine::TableWriter writer;
-  if (!writer.begin(store::hostPath(t.path), fields).ok()) std::exit(1);
+  if (!writer.begin(engine::hostPath(t.path), fields).ok()) std::exit(1);
   std::vector<int> offsets;
   int offset = 1;
   for (const auto& f : fields) offsets.push_back(offset), offset += f.width;

@@ -18,6 +18,7 @@
 #include "reports/print/printer.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
+#include "store/engine/host_path.h"
 #include "store/engine/workspace.h"
 #include "store/shop_folder.h"
 #include "toolkit/events.h"
@@ -39,7 +40,7 @@ double millis(const std::function<void()>& fn) {
 // Goods in the three tax classes, one in ten with quantity 0, one in four below its maximum.
 void fillGoods(long count) {
   auto& d = engine::db();
-  d.use(store::hostPath(store::catalogue()[0].path), engine::OpenMode::Exclusive);
+  d.use(engine::hostPath(store::catalogue()[0].path), engine::OpenMode::Exclusive);
   char name[64];
   const char* classes = "TIO";
   for (long i = 1; i <= count; ++i) {

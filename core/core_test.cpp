@@ -24,6 +24,31 @@ TEST(Cp850, UpperCasesAccentedLetters) {
   EXPECT_EQ(upper("feijão ç"_cp), std::string("FEIJÃO Ç"_cp));
 }
 
+// One centring for boxes, buttons, captions, the message line and the loading screen. The
+// copies it replaced disagreed on a negative width (a button narrower than its brackets): one
+// answered the whole text, spilling past the button.
+TEST(Cp850, CentresByCodePageBytesAndCutsToTheWidth) {
+  struct Case {
+    std::string_view text;
+    int width;
+    std::string_view padded;
+    int column;
+  } cases[] = {
+      {"abc", 7, "  abc  ", 2},
+      {"abc", 6, " abc  ", 1},                 // the odd blank goes right
+      {"Saídas"_cp, 8, " Saídas "_cp, 1},      // six characters, not seven UTF-8 bytes
+      {"abcdef", 4, "abcd", 0},                // cut, never shifted left of the start
+      {"abc", 0, "", 0},
+      {"abc", -1, "", 0},
+      {"", 3, "   ", 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(padCentred(c.text, c.width), c.padded) << c.text << " in " << c.width;
+    EXPECT_EQ(centredColumn(c.width, static_cast<int>(c.text.size())), c.column) << c.text << " in " << c.width;
+  }
+  EXPECT_EQ(centredColumn(80, 58), 11);  // the loading line "[ Controle de estoque 1.05 - ... ]"
+}
+
 TEST(Date, ParsesShowsAndStores) {
   auto d = Date::parseDisplay("31/12/2026");
   ASSERT_TRUE(d);

@@ -1,5 +1,6 @@
 #include "core/cp850.h"
 
+#include <algorithm>
 #include <array>
 
 namespace core {
@@ -103,8 +104,6 @@ const std::array<unsigned char, 256>& foldTable() {
 
 }  // namespace
 
-unsigned char fold(unsigned char c) { return foldTable()[c]; }
-
 bool containsFolded(std::string_view needle, std::string_view haystack) {
   if (needle.size() > haystack.size()) return false;
   const auto& f = foldTable();
@@ -138,6 +137,17 @@ std::string padRight(std::string_view s, std::size_t width) {
 std::string padLeft(std::string_view s, std::size_t width) {
   if (s.size() >= width) return std::string(s.substr(s.size() - width));
   return std::string(width - s.size(), ' ') + std::string(s);
+}
+
+int centredColumn(int width, int length) { return std::max(0, (width - length) / 2); }
+
+std::string padCentred(std::string_view s, int width) {
+  if (width <= 0) return {};
+  const std::size_t room = static_cast<std::size_t>(width);
+  std::string out(static_cast<std::size_t>(centredColumn(width, static_cast<int>(std::min(s.size(), room)))), ' ');
+  out += s.substr(0, room);
+  out.resize(room, ' ');
+  return out;
 }
 
 }  // namespace core

@@ -27,11 +27,9 @@ std::string upper(std::string_view text);
 bool isLetter(unsigned char c);
 bool isDigit(unsigned char c);
 
-// Search folding: a letter without its accent and in upper case ('ç', 'Ç' -> 'C'; 'ú' -> 'U';
-// 'a' -> 'A'); any other byte unchanged but upper-cased. Letters with no base letter (æ, ß)
-// stay themselves.
-unsigned char fold(unsigned char c);
-// Whether `haystack` contains `needle`, both folded: "ACUCAR" and "AÇÚCAR" find "AÇÚCAR
+// Whether `haystack` contains `needle`, both folded: a letter without its accent and in upper
+// case ('ç', 'Ç' -> 'C'; 'ú' -> 'U'; 'a' -> 'A'), any other byte unchanged but upper-cased,
+// letters with no base letter (æ, ß) themselves. "ACUCAR" and "AÇÚCAR" find "AÇÚCAR
 // CRISTAL". An empty needle is contained everywhere.
 bool containsFolded(std::string_view needle, std::string_view haystack);
 
@@ -41,6 +39,11 @@ std::string_view trimLeft(std::string_view s);
 std::string_view trim(std::string_view s);
 std::string padRight(std::string_view s, std::size_t width);   // pads with blanks or cuts
 std::string padLeft(std::string_view s, std::size_t width);    // right-aligns or cuts on the left
+// Centring counts code page 850 bytes; an odd blank left over goes to the right.
+// First column of `length` characters centred over `width` columns, fraction dropped, never < 0.
+int centredColumn(int width, int length);
+// The text centred in `width` blanks, cut to `width` when longer; empty when width <= 0.
+std::string padCentred(std::string_view s, int width);
 
 namespace detail {
 

@@ -82,13 +82,6 @@ int Date::year() const { int y = 0, m = 0, d = 0; if (!empty()) civilFromDays(da
 int Date::month() const { int y = 0, m = 0, d = 0; if (!empty()) civilFromDays(days_, y, m, d); return m; }
 int Date::day() const { int y = 0, m = 0, d = 0; if (!empty()) civilFromDays(days_, y, m, d); return d; }
 
-int Date::dayOfWeek() const {
-  if (empty()) return 0;
-  long w = (days_ + 4) % 7;  // 1970-01-01 was a Thursday
-  if (w < 0) w += 7;
-  return static_cast<int>(w) + 1;
-}
-
 std::string Date::display() const {
   if (empty()) return std::string(10, ' ');
   int y, m, d;

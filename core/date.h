@@ -24,7 +24,6 @@ class Date {
   int year() const;
   int month() const;
   int day() const;
-  int dayOfWeek() const;  // 1 Sunday ... 7 Saturday
 
   std::string display() const;  // "dd/mm/yyyy", or 10 blanks when empty
   std::string stored() const;   // "YYYYMMDD", or 8 blanks when empty

@@ -11,6 +11,7 @@
 #include "movements/note_test_fixture.h"
 #include "store/catalogue.h"
 #include "store/engine/crash_points.h"
+#include "store/engine/host_path.h"
 #include "store/journal.h"
 #include "store/locks.h"
 
@@ -38,7 +39,7 @@ bool bookAsAnotherStation(long line, long client, long goods) {
   engine::Workspace w;
   for (int area : {store::kEstoque, store::kCliente, store::kSaida}) {
     w.select(area);
-    w.use(store::hostPath(store::tableDef(area).path), engine::OpenMode::Shared);
+    w.use(engine::hostPath(store::tableDef(area).path), engine::OpenMode::Shared);
   }
   w.select(store::kSaida);
   w.go(line);

@@ -14,6 +14,7 @@
 #include "movements/note_test_fixture.h"
 #include "store/catalogue.h"
 #include "store/engine/failing_steps.h"
+#include "store/engine/host_path.h"
 #include "store/engine/station_process.h"
 #include "store/journal.h"
 #include "store/locks.h"
@@ -115,7 +116,7 @@ TEST_F(BookingJournalFaultTest, AJournalNotOnDiskRefusesTheBookingAndChangesNoRe
       engine::Workspace w;
       for (int area : {store::kEstoque, store::kCliente, store::kSaida}) {
         w.select(area);
-        w.use(store::hostPath(store::tableDef(area).path), engine::OpenMode::Shared);
+        w.use(engine::hostPath(store::tableDef(area).path), engine::OpenMode::Shared);
       }
       failNth(c.op, c.nth, c.err, ".jnl");
       const bool booked = book(w, line, jose);

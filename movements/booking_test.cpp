@@ -7,6 +7,7 @@
 
 #include "movements/note_test_fixture.h"
 #include "store/catalogue.h"
+#include "store/engine/host_path.h"
 #include "store/engine/station_process.h"
 #include "store/journal.h"
 #include "store/locks.h"
@@ -22,7 +23,7 @@ using testing::num;
 void openStation(engine::Workspace& w) {
   for (int area : {store::kEstoque, store::kCliente, store::kSaida, store::kEntradas}) {
     w.select(area);
-    w.use(store::hostPath(store::tableDef(area).path), engine::OpenMode::Shared);
+    w.use(engine::hostPath(store::tableDef(area).path), engine::OpenMode::Shared);
   }
 }
 

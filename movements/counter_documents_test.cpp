@@ -161,7 +161,7 @@ TEST_F(CounterDocumentsTest, TwoStationsDrawDifferentNumbersAndSkipNone) {
       auto& w = engine::db();
       w.select(store::kConfig);
       w.close();
-      w.use(store::hostPath(store::tableDef(store::kConfig).path), engine::OpenMode::Shared);
+      w.use(engine::hostPath(store::tableDef(store::kConfig).path), engine::OpenMode::Shared);
       std::ofstream out("numbers-" + std::to_string(s));
       for (int i = 0; i < kRounds; ++i) out << NEWNOT().value_or("none") << "\n";
       return 0;

@@ -7,6 +7,7 @@
 
 #include "movements/note_test_fixture.h"
 #include "store/catalogue.h"
+#include "store/engine/host_path.h"
 #include "store/locks.h"
 
 namespace movements {
@@ -88,7 +89,7 @@ class Station {
  public:
   explicit Station(int area) {
     w.select(area);
-    w.use(store::hostPath(store::tableDef(area).path), engine::OpenMode::Shared);
+    w.use(engine::hostPath(store::tableDef(area).path), engine::OpenMode::Shared);
   }
   engine::Workspace w;
 };

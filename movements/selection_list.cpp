@@ -54,7 +54,7 @@ ListResult showSelectionList(const SelectionList& list) {
   for (bool again = true; again;) {
     w.select(list.area);
     if (list.color) toolkit::SETCOLOR(*list.color);
-    const Rect& g = list.grid;
+    const terminal::Rect& g = list.grid;
     options.startRow = toolkit::tableBrowse(g.top, g.left, g.bottom, g.right, options).rowPos;
     w.select(list.area);
     result.how = closedBy(terminal::term().lastKey(), !w.eof(), list.showAgain, again);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "registers/name_search.h"
+#include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
 
 namespace movements {
@@ -25,16 +26,12 @@ void resetSelection();
 // and the grid refreshes, staying open. Any other key closes the grid. Other calls continue.
 int GSEL1(int mode, int column);
 
-struct Rect {
-  int top = 0, left = 0, bottom = 0, right = 0;
-};
-
 struct SelectionList {
   int area = 1;
-  Rect window;
+  terminal::Rect window;
   std::optional<std::string> color;  // made current before the window opens and the grid runs
   std::string helpLine = "  <ENTER> - Para selecionar";  // centred on row 20; empty: none
-  Rect grid;
+  terminal::Rect grid;
   std::vector<std::string> columns;
   std::vector<std::string> headings;  // code page 850
   bool showAgain = true;              // a key other than Enter or Esc shows the list again

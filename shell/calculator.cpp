@@ -19,7 +19,7 @@ using namespace core::literals;
 
 namespace {
 
-constexpr double kHelpSeconds = 20;
+constexpr terminal::Wait kHelpWait = terminal::Wait::upTo(20);
 
 int& beeps() {
   static int count = 0;
@@ -95,8 +95,7 @@ class CalculatorWindow {
   }
 
   void showTime() {
-    auto& t = terminal::term();
-    t.writeAt(p_.bottom - 1, p_.left + 15, core::timeText(core::clock().secondsSinceMidnight()), t.attrOf("n/gr"));
+    toolkit::writeIn(p_.bottom - 1, p_.left + 15, core::timeText(core::clock().secondsSinceMidnight()), "n/gr");
   }
 
  private:
@@ -113,8 +112,7 @@ class CalculatorWindow {
       for (int i = 0; i < 6; ++i) put(top + caps.row, left + kCapColumns[i], caps.labels[i]);
     toolkit::KTDISPBOX(top + 13, left + 1, top + 15, left + 24, "1");
     put(top + 13, left + 10, "Memória"_cp);
-    auto& t = terminal::term();
-    t.writeAt(p_.bottom - 1, left + 3, "Hora Atual=", t.attrOf("n/gr"));
+    toolkit::writeIn(p_.bottom - 1, left + 3, "Hora Atual=", "n/gr");
   }
 
   CalculatorPlace p_;
@@ -125,7 +123,7 @@ class CalculatorWindow {
 void showHelp() {
   toolkit::EnvRecord env = toolkit::WIN(2, 40, 23, 77);
   for (const HelpLine& line : kHelp) put(line.row, 42, line.text);
-  terminal::term().readKey(kHelpSeconds);
+  terminal::term().readKey(kHelpWait);
   toolkit::RSTENV(env);
 }
 
@@ -134,7 +132,7 @@ int waitKey(CalculatorWindow& window) {
   auto& t = terminal::term();
   for (;;) {
     window.showTime();
-    const int key = t.readKey(1.0);
+    const int key = t.readKey(terminal::Wait::upTo(1.0));
     switch (key) {
       case 0: break;
       case terminal::kLeft: window.move(0, -1); break;

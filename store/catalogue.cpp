@@ -74,11 +74,4 @@ const TableDef& tableDef(int area) {
   return catalogue()[static_cast<std::size_t>(area - 1)];
 }
 
-std::string hostPath(std::string_view programPath) {
-  std::string p(programPath);
-  for (char& ch : p)
-    if (ch == '\\') ch = '/';
-  return p;
-}
-
 }  // namespace store

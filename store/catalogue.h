@@ -44,7 +44,5 @@ struct TableDef {
 const std::vector<TableDef>& catalogue();
 const TableDef& tableDef(int area);  // area 1..kTableCount
 
-// The program's path with the folder separators of this system (dados/estoque.dbf).
-std::string hostPath(std::string_view programPath);
 
 }  // namespace store

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <set>
 #include <string>
+#include "store/engine/host_path.h"
 
 namespace store {
 namespace {
@@ -42,7 +43,7 @@ TEST(Catalogue, TenTablesInAreaOrderWithTheirFilesAndTreatment) {
     EXPECT_EQ(t.startup, c.startup);
     EXPECT_FALSE(t.role.empty());
   }
-  EXPECT_EQ(hostPath(tableDef(kConfig).path), "config/config.dbf");
+  EXPECT_EQ(engine::hostPath(tableDef(kConfig).path), "config/config.dbf");
 }
 
 TEST(Catalogue, FieldsAreWellFormedDbaseFields) {

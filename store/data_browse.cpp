@@ -54,7 +54,7 @@ class RawGrid {
         if (grid_.hitBottom() && !onAppendRow()) openAppendRow();
         STATLINE();
         grid_.forceStable();
-        pending = toolkit::NINKEY(0);  // global keys run inside the wait
+        pending = toolkit::NINKEY(toolkit::Wait::Forever);  // global keys run inside the wait
       }
       const int key = pending;
       pending = 0;

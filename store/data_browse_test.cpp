@@ -9,6 +9,7 @@
 #include "core/cp850.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
+#include "store/engine/host_path.h"
 #include "store/engine/station_process.h"
 #include "store/store_test_fixture.h"
 #include "toolkit/events.h"
@@ -30,7 +31,7 @@ struct ProgramEnded {
 bool anotherStationLocks(long n) {
   engine::testing::Station station([n] {
     engine::Workspace other;
-    other.use(hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
+    other.use(engine::hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
     other.go(n);
     return other.rlock() ? 0 : 1;
   });
@@ -70,7 +71,7 @@ class DataBrowseTest : public testing::ShopFolderTest {
   }
   std::string goodsName(long n) {
     engine::Workspace w;
-    w.use(hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
+    w.use(engine::hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
     w.go(n);
     return std::string(core::trimRight(w.str("NOME")));
   }
@@ -123,7 +124,7 @@ TEST_F(DataBrowseTest, TypedLetterOpensTheCellWithItAndEnterStoresAndMovesRight)
   DATABROWSE(kEstoque);
   EXPECT_EQ(goodsName(1), "Banana");
   engine::Workspace w;
-  w.use(hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
+  w.use(engine::hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
   EXPECT_EQ(w.str("TIPO"), "S");
   EXPECT_EQ(afterEdit, "Registro 1/2");
 }
@@ -200,7 +201,7 @@ TEST_F(DataBrowseTest, ANumberFillingItsFieldIsStoredWithoutAnEngineError) {
   term.key(kEnter).key(kEsc);
   DATABROWSE(kEstoque);
   engine::Workspace w;
-  w.use(hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
+  w.use(engine::hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
   EXPECT_EQ(w.num("PROMOCAO"), -99);
   EXPECT_TRUE(errors.empty());
 }

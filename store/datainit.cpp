@@ -6,6 +6,7 @@
 
 #include "store/catalogue.h"
 #include "store/engine/error_hook.h"
+#include "store/engine/host_path.h"
 #include "store/journal.h"
 
 namespace store {
@@ -43,7 +44,7 @@ bool reportLongWait(const TableDef& t) {
   e.subsystem = "DBFENG";
   e.subCode = 1000 + engine::kGenOpen;
   e.description = "Open error";
-  e.fileName = hostPath(t.path);
+  e.fileName = engine::hostPath(t.path);
   e.operation = "USE";
   e.canRetry = true;
   return engine::raiseError(e) == engine::ErrorAnswer::Retry;

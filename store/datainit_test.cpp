@@ -8,6 +8,7 @@
 
 #include "core/cp850.h"
 #include "store/catalogue.h"
+#include "store/engine/host_path.h"
 #include "store/engine/station_process.h"
 #include "store/store_test_fixture.h"
 
@@ -33,7 +34,7 @@ std::unique_ptr<Workspace> otherStationWithAllTables() {
   auto other = std::make_unique<Workspace>();
   for (const TableDef& t : catalogue()) {
     other->select(t.area);
-    other->use(hostPath(t.path), OpenMode::Shared);
+    other->use(engine::hostPath(t.path), OpenMode::Shared);
     EXPECT_TRUE(other->used()) << t.alias;
   }
   return other;
@@ -58,10 +59,10 @@ class DatainitTest : public ShopFolderTest {
       EXPECT_EQ(w.alias(), t.alias);
       EXPECT_EQ(w.filterText(), "!deleted()");
       Workspace probe;
-      probe.use(hostPath(t.path), OpenMode::Exclusive);
+      probe.use(engine::hostPath(t.path), OpenMode::Exclusive);
       EXPECT_FALSE(probe.used());
       EXPECT_TRUE(engine::networkError());
-      probe.use(hostPath(t.path), OpenMode::Shared);
+      probe.use(engine::hostPath(t.path), OpenMode::Shared);
       EXPECT_TRUE(probe.used());
     }
     EXPECT_FALSE(w.exclusive());
@@ -105,7 +106,7 @@ TEST_F(DatainitTest, ConfigHoldsExactlyOneRecordAfterStartUp) {
     SCOPED_TRACE(c.before.empty() ? "(empty)" : c.before[0]);
     {
       Workspace reset;
-      reset.use(hostPath(tableDef(kConfig).path), OpenMode::Exclusive);
+      reset.use(engine::hostPath(tableDef(kConfig).path), OpenMode::Exclusive);
       reset.zap();
     }
     addRecords(kConfig, c.before);
@@ -118,7 +119,7 @@ TEST_F(DatainitTest, ConfigHoldsExactlyOneRecordAfterStartUp) {
     EXPECT_FALSE(w.isLocked());
     // The blank record's lock was given back: another station can take it.
     Workspace other;
-    other.use(hostPath(tableDef(kConfig).path), OpenMode::Shared);
+    other.use(engine::hostPath(tableDef(kConfig).path), OpenMode::Shared);
     other.go(1);
     EXPECT_TRUE(other.rlock());
   }
@@ -138,7 +139,7 @@ TEST_F(DatainitTest, SharedOpenWaitsWhileAnotherStationCompactsTheTable) {
   engine::testing::Signal ready;
   engine::testing::Station compacting([&] {
     Workspace other;
-    other.use(hostPath(tableDef(kSaida).path), OpenMode::Exclusive);
+    other.use(engine::hostPath(tableDef(kSaida).path), OpenMode::Exclusive);
     if (!other.used()) return 2;
     ready.post();
     usleep(400 * 1000);
@@ -160,7 +161,7 @@ TEST_F(DatainitTest, SharedOpenWaitsWhileAnotherStationCompactsTheTable) {
 // after each long wait; "Ignorar" waits again ("Sair" ends the program, as for every error).
 TEST_F(DatainitTest, TableHeldExclusivelyForAVeryLongTimeGoesToTheErrorHandler) {
   auto other = std::make_unique<Workspace>();
-  other->use(hostPath(tableDef(kSaida).path), OpenMode::Exclusive);
+  other->use(engine::hostPath(tableDef(kSaida).path), OpenMode::Exclusive);
   ASSERT_TRUE(other->used());
   Workspace w;
   DatainitOptions options;
@@ -175,7 +176,7 @@ TEST_F(DatainitTest, TableHeldExclusivelyForAVeryLongTimeGoesToTheErrorHandler) 
   for (const engine::ErrorInfo& e : errors) {
     EXPECT_EQ(e.genCode, engine::kGenOpen);
     EXPECT_EQ(e.osCode, kSharingViolation);
-    EXPECT_EQ(e.fileName, hostPath(tableDef(kSaida).path));
+    EXPECT_EQ(e.fileName, engine::hostPath(tableDef(kSaida).path));
     EXPECT_TRUE(e.canRetry);
     EXPECT_FALSE(e.canDefault) << "no screen can work on a table that is not open";
   }
@@ -183,7 +184,7 @@ TEST_F(DatainitTest, TableHeldExclusivelyForAVeryLongTimeGoesToTheErrorHandler) 
 }
 
 TEST_F(DatainitTest, MissingTableGoesToTheErrorHandlerAndTheOthersOpen) {
-  std::filesystem::remove(hostPath(tableDef(kGrupos).path));
+  std::filesystem::remove(engine::hostPath(tableDef(kGrupos).path));
   Workspace w;
   DATAINIT(w);
   ASSERT_FALSE(errors.empty());

@@ -18,7 +18,7 @@ using namespace core::literals;
 namespace {
 
 constexpr char kScratch[] = "backup.dbf";
-constexpr double kShutdownBoxSeconds = 0.3;
+constexpr toolkit::Wait kShutdownBoxWait = toolkit::Wait::upTo(0.3);
 
 void reopenShared(engine::Workspace& w) {
   w.close();
@@ -98,7 +98,7 @@ void ORGANIZAR() {
   toolkit::MSGBOX1("Desligue todos os terminais e pressione enter !!!");
   if (toolkit::MSGBOX2("Confirma organização de dados ?"_cp) != 1) return;
   toolkit::EnvRecord box = toolkit::MSGBOX("Desligando banco de dados...");
-  toolkit::NINKEY(kShutdownBoxSeconds);
+  toolkit::NINKEY(kShutdownBoxWait);
   toolkit::RSTENV(box);
   box = toolkit::MSGBOX("Organizando arquivo...");
   const ReorganizeResult result = reorganizeGoods();

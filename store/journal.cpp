@@ -17,6 +17,7 @@
 #include "store/engine/dbf_format.h"
 #include "store/engine/engine_errors.h"
 #include "store/engine/file_io.h"
+#include "store/engine/host_path.h"
 #include "store/engine/table_writer.h"
 #include "store/locks.h"
 
@@ -48,7 +49,7 @@ void step(const std::string& name) {
 
 // Journals stand beside the tables they speak of.
 std::string folder() {
-  std::string p = hostPath(tableDef(kSaida).path);
+  std::string p = engine::hostPath(tableDef(kSaida).path);
   const std::size_t slash = p.rfind('/');
   return slash == std::string::npos ? "." : p.substr(0, slash);
 }

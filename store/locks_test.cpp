@@ -8,6 +8,7 @@
 #include "core/cp850.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
+#include "store/engine/host_path.h"
 #include "store/engine/station_process.h"
 #include "store/store_test_fixture.h"
 
@@ -31,7 +32,7 @@ class LocksTest : public testing::ShopFolderTest {
   // Another station with the goods table open shared.
   static void openGoods(Workspace& other) {
     other.select(kEstoque);
-    other.use(hostPath(tableDef(kEstoque).path), OpenMode::Shared);
+    other.use(engine::hostPath(tableDef(kEstoque).path), OpenMode::Shared);
   }
 
   Workspace w;

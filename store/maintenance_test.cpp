@@ -13,6 +13,7 @@
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/engine/failing_steps.h"
+#include "store/engine/host_path.h"
 #include "store/engine/station_process.h"
 #include "store/goods_reorganization.h"
 #include "store/locks.h"
@@ -92,7 +93,7 @@ TEST_F(MaintenanceTest, ReorganizingSortsByNameIgnoringCaseAndDropsDeletedRecord
   EXPECT_TRUE(errors.empty());
   // The area is shared again: another station opens the table beside it.
   engine::Workspace other;
-  other.use(hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
+  other.use(engine::hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
   EXPECT_TRUE(other.used());
 }
 
@@ -156,7 +157,7 @@ TEST_F(MaintenanceTest, AnotherStationHoldingTheGoodsOpenIsToldAndNothingWaits) 
   engine::testing::Signal opened, done;
   engine::testing::Station station([&] {
     engine::Workspace mine;
-    mine.use(hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
+    mine.use(engine::hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
     opened.post();
     done.wait();
     return mine.used() ? 0 : 1;

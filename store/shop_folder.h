@@ -9,6 +9,7 @@
 
 #include "core/temp_folder.h"
 #include "store/catalogue.h"
+#include "store/engine/host_path.h"
 #include "store/engine/workspace.h"
 
 namespace store::testing {
@@ -17,7 +18,7 @@ namespace store::testing {
 inline bool createShopTables(const std::filesystem::path& folder) {
   bool all = true;
   for (const TableDef& t : catalogue()) {
-    const std::filesystem::path file = folder / hostPath(t.path);
+    const std::filesystem::path file = folder / engine::hostPath(t.path);
     std::filesystem::create_directories(file.parent_path());
     all = engine::createTable(file.string(), t.fields) && all;
   }

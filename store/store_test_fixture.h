@@ -10,9 +10,10 @@
 
 #include "core/cp850.h"
 #include "store/catalogue.h"
-#include "store/shop_folder.h"
 #include "store/engine/error_hook.h"
+#include "store/engine/host_path.h"
 #include "store/engine/workspace.h"
+#include "store/shop_folder.h"
 
 namespace store::testing {
 
@@ -26,7 +27,7 @@ inline std::string firstCharacterField(int area) {
 // Every record of the file in physical order, deleted ones marked with a leading '*'.
 inline std::vector<std::string> fileContents(int area) {
   engine::Workspace ws;
-  ws.use(hostPath(tableDef(area).path), engine::OpenMode::Shared);
+  ws.use(engine::hostPath(tableDef(area).path), engine::OpenMode::Shared);
   std::vector<std::string> out;
   const std::string field = firstCharacterField(area);
   for (long r = 1; r <= ws.reccount(); ++r) {
@@ -58,7 +59,7 @@ class ShopFolderTest : public ::testing::Test {
   // makes the record deleted.
   void addRecords(int area, const std::vector<std::string>& texts) {
     engine::Workspace ws;
-    ws.use(hostPath(tableDef(area).path), engine::OpenMode::Exclusive);
+    ws.use(engine::hostPath(tableDef(area).path), engine::OpenMode::Exclusive);
     ASSERT_TRUE(ws.used());
     const std::string field = firstCharacterField(area);
     for (const std::string& t : texts) {

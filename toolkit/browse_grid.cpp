@@ -208,7 +208,6 @@ int BrowseGrid::rightVisible() const {
   return shown_.empty() ? leftVisible_ : shown_.back().column + 1;
 }
 
-int BrowseGrid::freeze() const { return freeze_; }
 
 void BrowseGrid::setFreeze(int columns) {
   freeze_ = std::clamp(columns, 0, columnCount());
@@ -637,7 +636,6 @@ void BrowseGrid::drawCurrentCell(std::uint8_t attr) {
 }
 
 void BrowseGrid::hilite() { drawCurrentCell(hiAttr_); }
-void BrowseGrid::deHilite() { drawCurrentCell(stdAttr_); }
 
 void BrowseGrid::paintCurrentRow(bool highlight) {
   if (rows_.empty() || needLayout_) return;

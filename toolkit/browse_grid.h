@@ -103,7 +103,6 @@ class BrowseGrid {
   void setColPos(int column);  // scrolls the columns to show it
   int leftVisible() const;   // first scrolling column shown
   int rightVisible() const;  // last column shown
-  int freeze() const;
   void setFreeze(int columns);  // the first `columns` columns never scroll away
   bool hitTop() const;
   bool hitBottom() const;
@@ -142,7 +141,6 @@ class BrowseGrid {
   void refreshCurrent();  // re-read the current row
   void invalidate();      // redraw everything from what was read
   void hilite();          // draw the current cell in the highlight colour now
-  void deHilite();        // draw it in the standard colour now
   void paintCurrentRow(bool highlight);  // draw the whole current row in one colour now
 
   // Mouse: the data cell under a screen position.

@@ -3,6 +3,7 @@
 #include "core/call_trace.h"
 #include "core/cp850.h"
 #include "toolkit/events.h"
+#include "toolkit/hot_key.h"
 #include "toolkit/menus.h"
 #include "toolkit/screen.h"
 #include "toolkit/terminal/keys.h"
@@ -13,7 +14,7 @@ namespace toolkit {
 
 namespace {
 
-constexpr double kPressPause = 0.1;  // seconds a pressed button stays down
+constexpr terminal::Wait kPressPause = terminal::Wait::upTo(0.1);  // a pressed button stays down
 
 enum class State { Normal = 1, Focused = 2, Pressed = 3 };
 
@@ -33,20 +34,6 @@ const ButtonColors& colorsOf(int colorSet) {
   return colorSet == 2 ? kGrey : kDark;
 }
 
-void writeIn(int row, int col, std::string_view text, std::string_view color) {
-  auto& t = terminal::term();
-  t.writeAt(row, col, text, t.attrOf(color));
-}
-
-std::string centred(std::string_view text, int width) {
-  if (width <= 0) return {};
-  if (static_cast<int>(text.size()) >= width) return std::string(text.substr(0, width));
-  std::string s((width - static_cast<int>(text.size())) / 2, ' ');
-  s += text;
-  s.resize(width, ' ');
-  return s;
-}
-
 std::size_t findIgnoringCase(std::string_view text, char c) {
   const auto u = core::upper(static_cast<unsigned char>(c));
   for (std::size_t i = 0; i < text.size(); ++i)
@@ -56,7 +43,7 @@ std::size_t findIgnoringCase(std::string_view text, char c) {
 
 void draw(const Button& b, State state, bool raised, int colorSet) {
   const ButtonColors& c = colorsOf(colorSet);
-  std::string text = centred(TEXTMENU(b.caption), b.width - 3);
+  std::string text = core::padCentred(TEXTMENU(b.caption), b.width - 3);
   if (state == State::Pressed) text = (" " + text).substr(0, std::max(0, b.width - 4));
   const auto hot = findIgnoringCase(text, b.hotKey);
   const auto firstChar = text.find_first_not_of(' ');
@@ -138,9 +125,7 @@ void ButtonLoop::press(int n) {
 int ButtonLoop::onEvent(const Event& e) {
   if (e.type == Event::Key) {
     for (int i = 1; i <= count(); ++i) {
-      const char hot = set_[i - 1].hotKey;
-      if (hot != 0 && e.key >= 1 && e.key <= 255 &&
-          core::upper(static_cast<unsigned char>(hot)) == core::upper(static_cast<unsigned char>(e.key))) {
+      if (matchesHotKey(set_[i - 1].hotKey, e.key)) {
         focusTo(i);
         press(i);
         return i;
@@ -202,15 +187,14 @@ void ADDBUTTON(const ButtonSet& set, int row, int col, int width, std::string_vi
                std::optional<std::string_view> message, std::optional<bool> escape, std::function<void()> action,
                std::optional<bool> enabled) {
   Button b;
-  b.caption = caption.find('&') == std::string_view::npos ? "&" + std::string(caption) : std::string(caption);
+  b.caption = withAmpersand(caption);
   if (message) b.message = std::string(*message);
   b.action = action ? std::move(action) : std::function<void()>(NRET);
   b.enabled = enabled.value_or(true);
   b.escape = escape.value_or(false);
   b.row = row;
   b.col = col;
-  const auto amp = b.caption.find('&');
-  b.hotKey = amp + 1 < b.caption.size() ? b.caption[amp + 1] : 0;
+  b.hotKey = hotKeyOf(b.caption);
   b.width = width;
   set->push_back(std::move(b));
 }

@@ -1,14 +1,14 @@
 #include "toolkit/centra.h"
 
+#include "core/cp850.h"
 #include "toolkit/screen.h"
 #include "toolkit/terminal/terminal.h"
 
 namespace toolkit {
 
 void CENTRA(int row, std::string_view text) {
-  const int col = (80 - static_cast<int>(text.size())) / 2;
   auto& t = terminal::term();
-  t.setCursor(row, col < 0 ? 0 : col);
+  t.setCursor(row, core::centredColumn(80, static_cast<int>(text.size())));
   t.write(text);
   showOnPlainScreen();
 }

@@ -10,6 +10,7 @@
 #include "core/cp850.h"
 #include "store/engine/workspace.h"
 #include "toolkit/events.h"
+#include "toolkit/hot_key.h"
 #include "toolkit/screen.h"
 #include "toolkit/terminal/keys.h"
 #include "toolkit/terminal/terminal.h"
@@ -51,20 +52,17 @@ std::vector<std::string> wrapLines(std::string_view text, int width) {
 int readKeyPlain() {
   auto& t = terminal::term();
   t.flush();
-  return t.readKey(0.0);
+  return t.readKey(terminal::Wait::Forever);
 }
 
 void writeOption(int row, int col, const std::string& text, bool focused) {
-  auto& t = terminal::term();
-  t.writeAt(row, col, text, t.attrOf(focused ? kHighlightColor : kNormalColor));
+  writeIn(row, col, text, focused ? kHighlightColor : kNormalColor);
 }
 
 // The option whose first letter is the key (either case), 0 when none.
 int optionByLetter(const std::vector<std::string>& options, int key) {
-  if (key <= 0 || key > 255) return 0;
-  const unsigned char k = core::upper(static_cast<unsigned char>(key));
   for (std::size_t i = 0; i < options.size(); ++i) {
-    if (!options[i].empty() && core::upper(static_cast<unsigned char>(options[i][0])) == k) return int(i) + 1;
+    if (!options[i].empty() && matchesHotKey(options[i][0], key)) return int(i) + 1;
   }
   return 0;
 }
@@ -91,7 +89,6 @@ int chooseOption(const std::vector<std::string>& options, const std::vector<int>
 
 // A scrollable list of the lines in the rectangle, one highlighted; Enter or Esc leave it.
 void showLines(const std::vector<std::string>& lines, const terminal::Rect& r) {
-  auto& t = terminal::term();
   const int height = r.bottom - r.top + 1;
   const int width = r.right - r.left + 1;
   const int n = static_cast<int>(lines.size());
@@ -101,7 +98,7 @@ void showLines(const std::vector<std::string>& lines, const terminal::Rect& r) {
     for (int i = 0; i < height; ++i) {
       const int k = first + i;
       const std::string text = core::padRight(k < n ? std::string_view(lines[k]) : "", width);
-      t.writeAt(r.top + i, r.left, text, t.attrOf(k == current ? kHighlightColor : kNormalColor));
+      writeOption(r.top + i, r.left, text, k == current);
     }
     const int key = readKeyPlain();
     if (key == terminal::kEnter || key == terminal::kEsc) return;
@@ -198,10 +195,9 @@ int XALERT(std::string_view message, const std::vector<std::string>& options) {
   const int top = std::max(1, 11 - std::max(0, 17 + extra - kLowestBottom));
   const EnvRecord env = WIN(top, kWindowLeft, top + 6 + extra, kWindowRight, "Erro !!!"_cp);
   SETCOLOR(kNormalColor);
-  auto& t = terminal::term();
   for (int i = 0; i <= extra; ++i) {
     const std::string& line = lines[static_cast<std::size_t>(i)];
-    t.writeAt(top + 2 + i, std::max(0, (80 - int(line.size())) / 2), line, t.attrOf(kNormalColor));
+    writeIn(top + 2 + i, core::centredColumn(80, int(line.size())), line, kNormalColor);
   }
   int total = 0;
   for (const auto& o : options) total += int(o.size()) + 3;

@@ -72,9 +72,10 @@ std::optional<Event> mouseEvent() {
 
 }  // namespace
 
-int NINKEY(std::optional<double> wait) {
+int NINKEY(std::optional<Wait> wait) {
   for (;;) {
-    const int key = terminal::term().readKey(wait);
+    auto& t = terminal::term();
+    const int key = wait ? t.readKey(*wait) : t.readKey();
     if (key == 0 || !runHandler(key)) return key;
   }
 }
@@ -114,7 +115,7 @@ void KTEXIT(bool confirm) {
   auto& t = terminal::term();
   const std::string color = t.color();
   const int shape = t.cursorShape(), row = t.cursorRow(), col = t.cursorCol();
-  if (confirm && MSGBOX2("Confirma o encerramento ?", "Saída"_cp, {}, {}, {}, {}, 2) != 1) {
+  if (confirm && MSGBOX2("Confirma o encerramento ?", {.title = "Saída"_cp, .escButton = 2}) != 1) {
     t.setColor(color);
     t.setCursorShape(shape);
     t.setCursor(row, col);

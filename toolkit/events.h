@@ -23,8 +23,10 @@ struct Event {
 // Blocks until a key (without a handler) or a mouse press, drag or release; handler keys run
 // their handler inside the wait and are never reported.
 Event WAITSTATE();
-// The next key without a handler. wait omitted: do not wait; 0: wait for ever; else seconds.
-int NINKEY(std::optional<double> wait = std::nullopt);
+// The next key without a handler; 0 when none came. Without a wait it does not wait; with one,
+// as long as it says: NINKEY(Wait::Forever), NINKEY(Wait::upTo(0.3)).
+using terminal::Wait;
+int NINKEY(std::optional<Wait> wait = std::nullopt);
 
 // Key handler table (program-wide). getKeyHandler answers nullptr when none is installed.
 // A handler is given the innermost routine marked with ROUTINE (core/call_trace.h), which is

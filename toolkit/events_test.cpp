@@ -80,10 +80,10 @@ TEST_F(EventsTest, AHandlerMayUnbindItselfWhileItRuns) {
 TEST_F(EventsTest, NinkeyWaitsOnTheClock) {
   EXPECT_EQ(NINKEY(), 0);
   const double start = term.clock().monotonicSeconds();
-  EXPECT_EQ(NINKEY(0.2), 0);
+  EXPECT_EQ(NINKEY(Wait::upTo(0.2)), 0);
   EXPECT_DOUBLE_EQ(term.clock().monotonicSeconds() - start, 0.2);
   term.key('k');
-  EXPECT_EQ(NINKEY(0), 'k');
+  EXPECT_EQ(NINKEY(Wait::Forever), 'k');
 }
 
 TEST_F(EventsTest, KtexitDeclinedLeavesColourAndCursorAsTheyWere) {

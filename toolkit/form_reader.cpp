@@ -194,7 +194,7 @@ std::optional<int> KTGETMOVTO() { return state().jumpTarget; }
 void KTGETMOVTO(std::optional<int> target) { state().jumpTarget = target; }
 
 void GETAPPLYKEY(GetField& field, int key) {
-  if (const KeyHandler* handler = getKeyHandler(key)) return GETDOSETKEY(*handler, field);
+  if (const KeyHandler* handler = getKeyHandler(key)) return GETDOSETKEY(*handler, field);  // runs a copy
   using namespace terminal;
   switch (key) {
     case kUp: case kShiftTab: field.setExitState(kExitUp); break;
@@ -266,7 +266,7 @@ bool GETPOSTVALIDATE(GetField& field) {
   return ok;
 }
 
-void GETDOSETKEY(const KeyHandler& handler, GetField& field) {
+void GETDOSETKEY(KeyHandler handler, GetField& field) {
   if (field.changed()) {
     field.assign();
     state().read.updated = true;

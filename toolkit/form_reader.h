@@ -73,8 +73,9 @@ void GETAPPLYKEY(GetField& field, int key);
 bool GETPREVALIDATE(GetField& field);
 // Assigns a changed buffer and runs the exit check; answers whether the field may be left.
 bool GETPOSTVALIDATE(GetField& field);
-// Runs a key handler on behalf of the field, its pending edits assigned first.
-void GETDOSETKEY(const KeyHandler& handler, GetField& field);
+// Runs a key handler on behalf of the field, its pending edits assigned first. The handler is
+// taken by value: one that rebinds or removes its own key must not destroy what is running.
+void GETDOSETKEY(KeyHandler handler, GetField& field);
 
 // Number (from 1) of the first field of the list whose cells hold (row, col); 0 when none.
 int fieldAt(const GetList& fields, int row, int col);

@@ -4,6 +4,8 @@
 
 #include <deque>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -332,6 +334,33 @@ TEST_F(FormReaderTest, KeyHandlerReachingTheFieldAssignsFirstAndRefreshesAfter) 
   EXPECT_EQ(var, "V1");
   EXPECT_EQ(seen, "ab ");
   EXPECT_EQ(vars[0].str(), "XYZ");
+}
+
+// A handler that binds its key to another handler while it runs (as the calculator's F10 does
+// to keep itself from nesting) goes on with its own captures intact, through the wait and
+// through a key that reaches the field.
+TEST_F(FormReaderTest, HandlerThatRebindsItsOwnKeyFinishesAndTheNewBindingRunsNext) {
+  std::vector<std::string> ran;
+  const auto rebinding = [&ran](std::string name) {
+    return KeyHandler([&ran, name](const std::string&, int, const std::string&) {
+      setKeyHandler(terminal::kF10, [&ran](const std::string&, int, const std::string&) { ran.push_back("next"); });
+      ran.push_back(name);  // the capture of the handler that was just replaced
+    });
+  };
+  add(Value("   "));
+  setKeyHandler(terminal::kF10, rebinding("handler run by the wait, its name long enough to be on the heap"));
+  script("<F10><F10>");
+  term.checkpoint([&] {
+    setKeyHandler(terminal::kF10, rebinding("handler run for the field, its name long enough to be on the heap"));
+    GETAPPLYKEY(*formReader().read.active, terminal::kF10);
+    GETAPPLYKEY(*formReader().read.active, terminal::kF10);
+  });
+  script("<PgDn>");
+  read();
+  removeKeyHandler(terminal::kF10);
+  EXPECT_EQ(ran, (std::vector<std::string>{"handler run by the wait, its name long enough to be on the heap", "next",
+                                           "handler run for the field, its name long enough to be on the heap",
+                                           "next"}));
 }
 
 TEST_F(FormReaderTest, InsShowsOnTheScoreboard) {

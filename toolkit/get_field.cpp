@@ -120,7 +120,6 @@ int GetField::prevEditable(int pos) const {
 }
 
 int GetField::firstEditable() const { return nextEditable(-1); }
-int GetField::lastEditable() const { return prevEditable(static_cast<int>(buffer_.size())); }
 
 bool GetField::blankAt(int pos) const { return buffer_[static_cast<std::size_t>(pos)] == ' '; }
 

@@ -85,7 +85,6 @@ class GetField {
   int displayWidth() const;
 
   // Edit state.
-  bool hasFocus() const { return focused_; }
   const std::string& buffer() const { return buffer_; }
   int pos() const { return pos_; }       // buffer index; the buffer's length once typed out
   bool changed() const { return focused_ && buffer_ != original_; }
@@ -129,7 +128,6 @@ class GetField {
   void putChar(unsigned char c, bool insert);
   void removeAt(int pos);
   int firstEditable() const;
-  int lastEditable() const;
   int nextEditable(int pos) const;  // buffer length when none
   int prevEditable(int pos) const;  // -1 when none
   bool blankAt(int pos) const;

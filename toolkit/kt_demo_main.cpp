@@ -25,7 +25,7 @@ void showAnswer() {
 
 void waitBox() {
   const EnvRecord env = MSGBOX(std::vector<std::string>{"Trabalhando...", "(dois segundos)"});
-  NINKEY(2.0);
+  NINKEY(Wait::upTo(2.0));
   RSTENV(env);
 }
 

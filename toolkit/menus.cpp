@@ -3,6 +3,7 @@
 #include "core/call_trace.h"
 #include "core/cp850.h"
 #include "toolkit/events.h"
+#include "toolkit/hot_key.h"
 #include "toolkit/screen.h"
 #include "toolkit/terminal/keys.h"
 #include "toolkit/terminal/terminal.h"
@@ -15,28 +16,8 @@ namespace {
 constexpr char kSeparatorChar = '\xC4';  // "─" in code page 850
 constexpr int kLowestBoxBottom = 22;     // a pull-down never reaches below row 21
 
-std::string withAmpersand(std::string_view caption) {
-  if (caption.find('&') != std::string_view::npos) return std::string(caption);
-  return "&" + std::string(caption);
-}
-
-char hotKeyOf(std::string_view caption) {
-  const auto amp = caption.find('&');
-  return amp == std::string_view::npos || amp + 1 >= caption.size() ? 0 : caption[amp + 1];
-}
-
 // Position of the first "&", counted from 1.
 int ampersandPos(std::string_view caption) { return static_cast<int>(caption.find('&')) + 1; }
-
-bool matchesHotKey(char hotKey, int key) {
-  if (hotKey == 0 || key < 1 || key > 255) return false;
-  return core::upper(static_cast<unsigned char>(hotKey)) == core::upper(static_cast<unsigned char>(key));
-}
-
-void writeIn(int row, int col, std::string_view text, std::string_view color) {
-  auto& t = terminal::term();
-  t.writeAt(row, col, text, t.attrOf(color));
-}
 
 // Colour entries (from 1) of an item's text and hot key in a state.
 struct ItemColors {
@@ -535,12 +516,7 @@ std::string TEXTMENU(std::string_view caption) {
 }
 
 bool DWNMSG(std::string_view text, std::optional<std::string_view> color) {
-  const int width = W();
-  std::string line(text.substr(0, std::min<std::size_t>(text.size(), width)));
-  const int before = (width - static_cast<int>(line.size())) / 2;
-  line.insert(0, before, ' ');
-  line.resize(width, ' ');
-  writeIn(H() - 2, 0, line, color.value_or("R*/W"));
+  writeIn(H() - 2, 0, core::padCentred(text, W()), color.value_or("R*/W"));
   return true;
 }
 

@@ -19,63 +19,43 @@ int lineCount(const MessageText& text) { return static_cast<int>(text.lines.size
 // Every box is centred vertically by its number of lines.
 int topRow(int n) { return (H() - (n + 8)) / 2; }
 
-std::string centred(std::string_view text, int width) {
-  if (static_cast<int>(text.size()) >= width) return std::string(text.substr(0, width));
-  std::string s((width - static_cast<int>(text.size())) / 2, ' ');
-  s += text;
-  s.resize(width, ' ');
-  return s;
-}
-
 // Line i (from 1) at row firstRow + i.
 void writeLines(const MessageText& text, int firstRow, int col, int width, std::string_view color) {
   auto& t = terminal::term();
   const auto attr = t.attrOf(color);
-  for (int i = 1; i <= lineCount(text); ++i) t.writeAt(firstRow + i, col, centred(text.lines[i - 1], width), attr);
+  for (int i = 1; i <= lineCount(text); ++i) t.writeAt(firstRow + i, col, core::padCentred(text.lines[i - 1], width), attr);
 }
 
 }  // namespace
 
-EnvRecord MSGBOX(const MessageText& text, std::optional<std::string_view> title, std::optional<int> /*row*/,
-                 std::optional<std::string_view> titleColor, std::optional<std::string_view> boxColor,
-                 std::optional<std::string_view> textColor) {
+EnvRecord MSGBOX(const MessageText& text, const WaitBoxOptions& o) {
   const int n = lineCount(text), top = topRow(n);
-  EnvRecord env = WIN(top, W() - 62, top + 5 + n, W() - 19, title.value_or("Aguarde"),
-                      titleColor.value_or("W+*/B"), boxColor.value_or("B+*/W"));
-  writeLines(text, top + 2, W() - 60, 40, textColor.value_or("N*/W"));
+  EnvRecord env = WIN(top, W() - 62, top + 5 + n, W() - 19, o.title, o.titleColor, o.boxColor);
+  writeLines(text, top + 2, W() - 60, 40, o.textColor);
   SETCURSOR(0);
   return env;
 }
 
-void MSGBOX1(const MessageText& text, std::optional<std::string_view> title, std::optional<int> /*row*/,
-             std::optional<std::string_view> caption, std::optional<std::string_view> titleColor,
-             std::optional<std::string_view> boxColor, std::optional<std::string_view> textColor) {
+void MSGBOX1(const MessageText& text, const NoticeBoxOptions& o) {
   const int n = lineCount(text), top = topRow(n);
   ButtonSet buttons = NEWBUTTON();
-  ADDBUTTON(buttons, top + 3 + n, W() - 49, kButtonWidth, caption.value_or("&OK"), std::nullopt, true);
-  const EnvRecord env = WIN(top, W() - 70, top + 5 + n, W() - 11, title.value_or("Atenção!"_cp),
-                            titleColor.value_or("W+*/R"), boxColor.value_or("R+*/W"));
-  writeLines(text, top + 1, W() - 68, 56, textColor.value_or("N*/W"));
+  ADDBUTTON(buttons, top + 3 + n, W() - 49, kButtonWidth, o.caption, std::nullopt, true);
+  const EnvRecord env = WIN(top, W() - 70, top + 5 + n, W() - 11, o.title, o.titleColor, o.boxColor);
+  writeLines(text, top + 1, W() - 68, 56, o.textColor);
   SETCURSOR(0);
   PROCBUTTON(buttons, kGreyButtons, 1);
   RSTENV(env);
 }
 
-int MSGBOX2(const MessageText& text, std::optional<std::string_view> title, std::optional<int> /*row*/,
-            std::optional<std::string_view> caption1, std::optional<std::string_view> caption2,
-            std::optional<int> firstFocus, std::optional<int> escButton, std::optional<std::string_view> titleColor,
-            std::optional<std::string_view> boxColor, std::optional<std::string_view> textColor) {
+int MSGBOX2(const MessageText& text, const QuestionBoxOptions& o) {
   const int n = lineCount(text), top = topRow(n);
-  const int esc = escButton.value_or(2);
   ButtonSet buttons = NEWBUTTON();
-  ADDBUTTON(buttons, top + 3 + n, W() - 59, kButtonWidth, caption1.value_or("&Sim"), std::nullopt, esc == 1);
-  ADDBUTTON(buttons, top + 3 + n, W() - 39, kButtonWidth, caption2.value_or("&Não"_cp), std::nullopt, esc == 2);
-  const EnvRecord env = WIN(top, W() - 70, top + 5 + n, W() - 11, title.value_or("Atenção!"_cp),
-                            titleColor.value_or("W+*/R"), boxColor.value_or("R+*/W"));
-  writeLines(text, top + 1, W() - 67, 54, textColor.value_or("N*/W"));
+  ADDBUTTON(buttons, top + 3 + n, W() - 59, kButtonWidth, o.caption1, std::nullopt, o.escButton == 1);
+  ADDBUTTON(buttons, top + 3 + n, W() - 39, kButtonWidth, o.caption2, std::nullopt, o.escButton == 2);
+  const EnvRecord env = WIN(top, W() - 70, top + 5 + n, W() - 11, o.title, o.titleColor, o.boxColor);
+  writeLines(text, top + 1, W() - 67, 54, o.textColor);
   SETCURSOR(0);
-  const int first = std::min(firstFocus.value_or(1), 2);
-  const int pressed = PROCBUTTON(buttons, kGreyButtons, first);
+  const int pressed = PROCBUTTON(buttons, kGreyButtons, std::min(o.firstFocus, 2));
   RSTENV(env);
   return pressed;
 }

@@ -61,22 +61,22 @@ TEST_F(MessageBoxesTest, QuestionBoxAnswers) {
   struct Case {
     const char* name;
     std::function<void(terminal::HeadlessTerminal&)> script;
-    std::optional<int> firstFocus;
+    int firstFocus;
     int answer;
   } cases[] = {
-      {"S", [](auto& t) { t.key('S'); }, {}, 1},
-      {"s", [](auto& t) { t.key('s'); }, {}, 1},
-      {"Enter on the first button", [](auto& t) { t.key(kEnter); }, {}, 1},
-      {"click on Sim", [](auto& t) { t.click(12, 30); }, {}, 1},
-      {"N", [](auto& t) { t.key('N'); }, {}, 2},
-      {"n", [](auto& t) { t.key('n'); }, {}, 2},
-      {"Esc", [](auto& t) { t.key(kEsc); }, {}, 2},
+      {"S", [](auto& t) { t.key('S'); }, 1, 1},
+      {"s", [](auto& t) { t.key('s'); }, 1, 1},
+      {"Enter on the first button", [](auto& t) { t.key(kEnter); }, 1, 1},
+      {"click on Sim", [](auto& t) { t.click(12, 30); }, 1, 1},
+      {"N", [](auto& t) { t.key('N'); }, 1, 2},
+      {"n", [](auto& t) { t.key('n'); }, 1, 2},
+      {"Esc", [](auto& t) { t.key(kEsc); }, 1, 2},
       {"first focus 5 starts on Nao", [](auto& t) { t.key(kEnter); }, 5, 2},
-      {"a click outside the buttons does nothing", [](auto& t) { t.click(10, 30).key('s'); }, {}, 1},
+      {"a click outside the buttons does nothing", [](auto& t) { t.click(10, 30).key('s'); }, 1, 1},
   };
   for (const auto& c : cases) {
     c.script(term);
-    EXPECT_EQ(MSGBOX2("Deseja realmente sair do programa ?", {}, {}, {}, {}, c.firstFocus), c.answer) << c.name;
+    EXPECT_EQ(MSGBOX2("Deseja realmente sair do programa ?", {.firstFocus = c.firstFocus}), c.answer) << c.name;
     EXPECT_EQ(term.windowCount(), 1) << c.name;
   }
 }

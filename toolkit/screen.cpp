@@ -83,6 +83,11 @@ std::string SETCOLOR(std::optional<std::string_view> setting) {
   return t.setColor(*setting);
 }
 
+void writeIn(int row, int col, std::string_view text, std::string_view color) {
+  auto& t = terminal::term();
+  t.writeAt(row, col, text, t.attrOf(color));
+}
+
 void SETPOS(int row, int col) { terminal::term().setCursor(row, col); }
 int ROW() { return terminal::term().cursorRow(); }
 int COL() { return terminal::term().cursorCol(); }

@@ -50,6 +50,10 @@ void KTDISPBOX(int top, int left, int bottom, int right, int frame,
 // a whole screenful at a time. The output wrappers above call it after writing.
 void showOnPlainScreen();
 
+// Writes the text from the whole-screen cell (row, col) in a colour pair such as "N*/W", in
+// whichever window covers each cell; the colour setting stays as it is, the cursor ends after it.
+void writeIn(int row, int col, std::string_view text, std::string_view color);
+
 // Colour setting: answers the previous setting; with an argument, makes it current.
 std::string SETCOLOR(std::optional<std::string_view> setting = std::nullopt);
 // Cursor position (whole-screen cell) and shape (0 hidden, 1 normal, 2 insert).

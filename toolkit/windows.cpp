@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/cp850.h"
 #include "toolkit/events.h"
 #include "toolkit/form_reader.h"
 #include "toolkit/screen.h"
@@ -22,20 +23,6 @@ std::pair<int, int> fontCell(int pixels, int columns) {
   if (pixels > 1023) return {29, 1024 / columns};
   if (pixels > 799) return {22, static_cast<int>(std::lround(799.0 / columns))};
   return {18, static_cast<int>(std::lround(640.0 / columns))};
-}
-
-void writeRow(int row, std::string_view text, std::string_view color) {
-  auto& t = terminal::term();
-  t.writeAt(row, 0, text, t.attrOf(color));
-}
-
-std::string centred(std::string_view text, int width) {
-  if (static_cast<int>(text.size()) >= width) return std::string(text.substr(0, width));
-  const int before = (width - static_cast<int>(text.size())) / 2;
-  std::string s(before, ' ');
-  s += text;
-  s.resize(width, ' ');
-  return s;
 }
 
 }  // namespace
@@ -162,10 +149,10 @@ void DESKTOP(std::optional<std::string_view> title, std::optional<std::string_vi
   t.setCursor(0, 0);
   KTGETMOVTO(std::nullopt);  // no form field is pending across the switch to the desktop
   const std::string blanks(s.width, ' ');
-  writeRow(0, centred(caption, s.width), captionColor);
-  writeRow(s.height - 1, blanks, captionColor);
-  writeRow(1, blanks, "N*/W");
-  writeRow(s.height - 2, blanks, "N*/W");
+  writeIn(0, 0, core::padCentred(caption, s.width), captionColor);
+  writeIn(s.height - 1, 0, blanks, captionColor);
+  writeIn(1, 0, blanks, "N*/W");
+  writeIn(s.height - 2, 0, blanks, "N*/W");
   RSTOBJ(0);
   const int width = s.width, height = s.height;
   ADDOBJ(0, [width, height](int window) {

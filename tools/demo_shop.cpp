@@ -9,6 +9,7 @@
 #include "core/cp850.h"
 #include "core/value.h"
 #include "store/catalogue.h"
+#include "store/engine/host_path.h"
 #include "store/engine/workspace.h"
 
 namespace tools {
@@ -182,7 +183,7 @@ class Filler {
  public:
   Filler(engine::Workspace& w, const std::string& folder, int area) : w_(w) {
     w_.select(area);
-    w_.use((std::filesystem::path(folder) / store::hostPath(store::tableDef(area).path)).string(),
+    w_.use((std::filesystem::path(folder) / engine::hostPath(store::tableDef(area).path)).string(),
            engine::OpenMode::Exclusive);
   }
   ~Filler() { w_.close(); }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "store/catalogue.h"
+#include "store/engine/host_path.h"
 #include "store/engine/workspace.h"
 #include "tools/demo_shop.h"
 #include "tools/wallpaper.h"
@@ -34,7 +35,7 @@ std::optional<std::set<int>> makeTables(const std::string& folder, std::ostream&
                                         std::ostream& err) {
   std::set<int> created;
   for (const store::TableDef& t : store::catalogue()) {
-    const std::string relative = store::hostPath(t.path);
+    const std::string relative = engine::hostPath(t.path);
     const std::string path = (fs::path(folder) / relative).string();
     if (fs::exists(path)) {
       out << "Tabela mantida (já existe): " << relative << '\n';

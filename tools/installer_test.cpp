@@ -14,6 +14,7 @@
 #include "core/temp_folder.h"
 #include "store/catalogue.h"
 #include "store/engine/error_hook.h"
+#include "store/engine/host_path.h"
 #include "store/engine/python_reader.h"
 #include "store/engine/workspace.h"
 
@@ -53,7 +54,7 @@ class InstallerTest : public ::testing::Test {
   // Opens a table of the installed shop in its own area of ws.
   void open(Workspace& ws, int area) {
     ws.select(area);
-    ws.use((fs::path(shop_) / store::hostPath(store::tableDef(area).path)).string(), OpenMode::Shared);
+    ws.use((fs::path(shop_) / engine::hostPath(store::tableDef(area).path)).string(), OpenMode::Shared);
     ASSERT_TRUE(ws.used()) << store::tableDef(area).alias;
   }
 

@@ -104,9 +104,6 @@ void EJECT() {
   s.row = s.col = 0;
 }
 
-int printRow() { return out().row; }
-int printCol() { return out().col; }
-
 void resetPrintOutput() { out() = OutputState{}; }
 
 }  // namespace print

@@ -33,9 +33,6 @@ void printAt(int row, int col, std::string_view text);
 // A form feed; the print position returns to row 0, column 0.
 void EJECT();
 
-int printRow();
-int printCol();
-
 // Back to the start: the screen, the target LPT1, no job in progress (tests begin with it).
 void resetPrintOutput();
 

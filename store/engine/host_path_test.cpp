@@ -21,5 +21,30 @@ TEST(HostPath, DosPathsBecomeHostPaths) {
   EXPECT_EQ(baseName("backup"), "backup");
 }
 
+// The one mapping for tables and the accounting disk alike. A second copy that only turned
+// backslashes round wrote "a:\estoque.cpy" into a folder named "a:" beside the tables.
+TEST(HostPath, DriveAIsTheDriveFolderAndNothingElseIs) {
+  setenv("ESTOQUE_DRIVE_A", "/mnt/pendrive", 1);
+  struct Case {
+    std::string_view dos;
+    std::string_view host;
+  } cases[] = {
+      {"a:\\estoque.cpy", "/mnt/pendrive/estoque.cpy"},
+      {"A:\\SAIDA.CPY", "/mnt/pendrive/SAIDA.CPY"},
+      {"a:", "/mnt/pendrive"},
+      {"a:\\", "/mnt/pendrive"},
+      {"a:\\\\copias\\cliente.cpy", "/mnt/pendrive/copias/cliente.cpy"},
+      {"dados\\estoque.dbf", "dados/estoque.dbf"},
+      {"config\\config.dbf", "config/config.dbf"},
+      {"b:\\estoque.cpy", "b:/estoque.cpy"},        // only drive A: is mapped
+      {"dados\\a:x.dbf", "dados/a:x.dbf"},          // "a:" inside a path is a name
+      {"a", "a"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hostPath(c.dos), c.host) << c.dos;
+  setenv("ESTOQUE_DRIVE_A", "", 1);  // set but empty: the default folder
+  EXPECT_EQ(hostPath("a:\\estoque.cpy"), "./disquete/estoque.cpy");
+  unsetenv("ESTOQUE_DRIVE_A");
+}
+
 }  // namespace
 }  // namespace engine

@@ -39,7 +39,7 @@ bool anyNearExpiry(const core::Date& today) {
 bool askYes(std::string_view question) {
   say(question);
   say("(S/N) ?");
-  return std::toupper(toolkit::NINKEY(0)) == 'S';
+  return std::toupper(toolkit::NINKEY(toolkit::Wait::Forever)) == 'S';
 }
 
 std::string listLine(const core::Date& today) {

@@ -10,6 +10,7 @@
 #include "reports/print/print_test_fixture.h"
 #include "reports/print/printer.h"
 #include "store/catalogue.h"
+#include "store/engine/host_path.h"
 #include "store/engine/station_process.h"
 #include "store/locks.h"
 #include "toolkit/form_reader.h"
@@ -171,7 +172,7 @@ TEST_F(ExpiryCheckTest, PromotionWaitsForAnotherStationsLockAndKeepsItsChange) {
   engine::testing::Station other([&] {
     engine::Workspace station;  // its own open of the goods: its lock conflicts with ours
     station.select(kEstoque);
-    station.use(hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
+    station.use(engine::hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
     station.go(sixDays);
     R_LOCK(station);
     locked.post();

@@ -24,6 +24,7 @@
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/engine/error_hook.h"
+#include "store/engine/host_path.h"
 #include "store/locks.h"
 #include "store/shop_folder.h"
 
@@ -191,11 +192,11 @@ int checkWithDbfread() {
   engine::Workspace w;
   for (const store::TableDef& t : store::catalogue()) {
     w.select(t.area);
-    w.use(store::hostPath(t.path), engine::OpenMode::Shared);
+    w.use(engine::hostPath(t.path), engine::OpenMode::Shared);
     long live = 0;
     for (w.goTop(); !w.eof(); w.skip())
       if (!w.deleted()) ++live;
-    const std::string command = "/usr/bin/python3 -c \"import dbfread,sys; print(len(dbfread.DBF(sys.argv[1], encoding='cp850', load=True).records))\" " + store::hostPath(t.path);
+    const std::string command = "/usr/bin/python3 -c \"import dbfread,sys; print(len(dbfread.DBF(sys.argv[1], encoding='cp850', load=True).records))\" " + engine::hostPath(t.path);
     FILE* p = popen(command.c_str(), "r");
     long seen = -1;
     if (p && std::fscanf(p, "%ld", &seen) != 1) seen = -1;

@@ -442,7 +442,7 @@ void CursesTerminal::drawError() {
   const std::string ok = "[ OK ]";
   const int width = static_cast<int>(std::max(errorMessage_.size(), ok.size())) + 6;
   const int height = 5;
-  const int top = (rows() - height) / 2, left = std::max(0, (cols() - width) / 2);
+  const int top = (rows() - height) / 2, left = core::centredColumn(cols(), width);
   const std::uint8_t attr = 0x4F;  // bright white on red
   for (int r = 0; r < height; ++r)
     for (int c = 0; c < width && left + c < cols(); ++c) {
@@ -456,7 +456,7 @@ void CursesTerminal::drawError() {
       putCell(top + r, left + c, ShownCell{ch, attr});
     }
   const auto text = [&](int row, const std::string& s) {
-    const int start = left + (width - static_cast<int>(s.size())) / 2;
+    const int start = left + core::centredColumn(width, static_cast<int>(s.size()));
     for (std::size_t i = 0; i < s.size(); ++i)
       putCell(row, start + static_cast<int>(i), ShownCell{core::cp850ToUnicode(static_cast<unsigned char>(s[i])), attr});
   };

@@ -36,7 +36,7 @@ int exitAfter(int sig) {
       _exit(signal == 0 ? 1 : 128 + signal);
     });
     [[maybe_unused]] ssize_t w = write(ready[1], "r", 1);
-    screen.readKey(0);
+    screen.readKey(Wait::Forever);
     _exit(2);
   }
   char c = 0;

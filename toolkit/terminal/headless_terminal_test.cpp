@@ -14,10 +14,10 @@ TEST(HeadlessTerminalTest, WaitingWithNoTimeLimitOnAnExhaustedScriptThrowsWithTh
   HeadlessTerminal t;
   t.writeAt(0, 0, "Confirma ?", 0x07);
   t.key('S');
-  EXPECT_EQ(t.readKey(0), 'S');
+  EXPECT_EQ(t.readKey(Wait::Forever), 'S');
   EXPECT_EQ(t.readKey(), 0);  // a read that does not wait simply finds nothing
   try {
-    t.readKey(0);
+    t.readKey(Wait::Forever);
     FAIL() << "no exception";
   } catch (const ScriptExhausted& e) {
     const std::string what = e.what();
@@ -47,7 +47,7 @@ TEST(HeadlessTerminalTest, AProgramWaitingInALoopAfterTheScriptRanOutIsStopped) 
 TEST(HeadlessTerminalTest, TimedWaitsAdvanceVirtualTimeWithoutSleeping) {
   HeadlessTerminal t;
   const double start = t.clock().monotonicSeconds();
-  EXPECT_EQ(t.readKey(20.0), 0);  // the twenty-second help wait, in no time
+  EXPECT_EQ(t.readKey(Wait::upTo(20.0)), 0);  // the twenty-second help wait, in no time
   EXPECT_DOUBLE_EQ(t.clock().monotonicSeconds() - start, 20.0);
   EXPECT_FALSE(t.waitInput(0.3));
   EXPECT_DOUBLE_EQ(t.clock().monotonicSeconds() - start, 20.3);
@@ -57,22 +57,22 @@ TEST(HeadlessTerminalTest, TimedWaitsAdvanceVirtualTimeWithoutSleeping) {
 TEST(HeadlessTerminalTest, AShortPauseLeavesTheNextKeyButSwallowsATypedAheadOne) {
   HeadlessTerminal t;
   t.key(kEnter).key('x');
-  EXPECT_EQ(t.readKey(0), kEnter);
-  EXPECT_EQ(t.readKey(0.1), 0);  // the 0.1 s button press: 'x' is still being thought of
-  EXPECT_EQ(t.readKey(0), 'x');
+  EXPECT_EQ(t.readKey(Wait::Forever), kEnter);
+  EXPECT_EQ(t.readKey(Wait::upTo(0.1)), 0);  // the 0.1 s button press: 'x' is still being thought of
+  EXPECT_EQ(t.readKey(Wait::Forever), 'x');
 
   t.key(kEnter).typeAhead('y').key('z');
-  EXPECT_EQ(t.readKey(0), kEnter);
-  EXPECT_EQ(t.readKey(0.1), 'y');  // typed during the pause: taken by it
-  EXPECT_EQ(t.readKey(0), 'z');
+  EXPECT_EQ(t.readKey(Wait::Forever), kEnter);
+  EXPECT_EQ(t.readKey(Wait::upTo(0.1)), 'y');  // typed during the pause: taken by it
+  EXPECT_EQ(t.readKey(Wait::Forever), 'z');
 }
 
 TEST(HeadlessTerminalTest, ScriptedItemsComeAThinkTimeApart) {
   HeadlessTerminal t;
   t.keys("ab");
   const double start = t.clock().monotonicSeconds();
-  EXPECT_EQ(t.readKey(0.2), 0);
-  EXPECT_EQ(t.readKey(0.4), 'a');
+  EXPECT_EQ(t.readKey(Wait::upTo(0.2)), 0);
+  EXPECT_EQ(t.readKey(Wait::upTo(0.4)), 'a');
   EXPECT_DOUBLE_EQ(t.clock().monotonicSeconds() - start, HeadlessTerminal::kThinkTime);
   EXPECT_FALSE(t.keyPending());
   EXPECT_TRUE(t.waitInput(std::nullopt));
@@ -84,7 +84,7 @@ TEST(HeadlessTerminalTest, CheckpointRunsWhenTheProgramReachesItWaitingForInput)
   std::string seen;
   t.keys("12").checkpoint([&] { seen = t.text(3, 0, 2); }).key(kEsc);
   std::string typed;
-  for (int k = t.readKey(0); k != kEsc; k = t.readKey(0)) {
+  for (int k = t.readKey(Wait::Forever); k != kEsc; k = t.readKey(Wait::Forever)) {
     typed.push_back(static_cast<char>(k));
     t.writeAt(3, 0, typed, 0x07);
   }
@@ -96,7 +96,7 @@ TEST(HeadlessTerminalTest, KeysAreTypedAsCodePage850BytesAndTheDumpIsUtf8) {
   HeadlessTerminal t;
   t.keys("Saída"_cp);
   std::string got;
-  for (int i = 0; i < 5; ++i) got.push_back(static_cast<char>(t.readKey(0)));
+  for (int i = 0; i < 5; ++i) got.push_back(static_cast<char>(t.readKey(Wait::Forever)));
   EXPECT_EQ(got, std::string("Saída"_cp));
   t.writeAt(1, 0, got + "\x10\x1E\xC4\xDA", 0x07);
   EXPECT_EQ(t.text(1, 0, 9), "Saída►▲─┌");

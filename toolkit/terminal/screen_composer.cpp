@@ -107,7 +107,7 @@ void ScreenComposer::drawCaption(const Terminal& t, int window, const Rect& fram
   if (caption.empty() || room < 3 || !captionInFrame(t, window)) return;
   const std::string text = " " + caption.substr(0, room - 2) + " ";
   const int row = frame.top;
-  const int start = frame.left + 1 + (room - static_cast<int>(text.size())) / 2;
+  const int start = frame.left + 1 + core::centredColumn(room, static_cast<int>(text.size()));
   for (int k = 0; k < static_cast<int>(text.size()); ++k) {
     const int c = start + k;
     if (!l.inGrid(row, c) || l.layer[l.index(row, c)] != window) continue;

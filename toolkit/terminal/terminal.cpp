@@ -117,7 +117,6 @@ Terminal::~Terminal() {
 
 bool Terminal::setGridSize(int rows, int cols) {
   if (rows <= 0 || cols <= 0 || rows > kMaxGrid || cols > kMaxGrid) return false;
-  if (!acceptGridSize(rows, cols)) return false;
   Window resized = makeWindow(m_->windows[0].caption, Rect{0, 0, rows - 1, cols - 1}, Cell{});
   const Window& old = m_->windows[0];
   for (int r = 0; r < std::min(rows, m_->rows); ++r)
@@ -470,15 +469,17 @@ int Terminal::takeKey() {
   return k;
 }
 
-int Terminal::readKey(std::optional<double> waitSeconds) {
+int Terminal::readKey() {
   runRepaints();
-  if (!waitSeconds) {
-    if (m_->keys.empty()) pumpReady();
-    return m_->keys.empty() ? 0 : takeKey();
-  }
-  m_->waitReason = *waitSeconds > 0 ? "a key (timed read)" : "a key (read with no time limit)";
-  const bool forever = *waitSeconds <= 0;
-  const double deadline = now() + *waitSeconds;
+  if (m_->keys.empty()) pumpReady();
+  return m_->keys.empty() ? 0 : takeKey();
+}
+
+int Terminal::readKey(Wait wait) {
+  runRepaints();
+  const bool forever = wait.forever();
+  m_->waitReason = forever ? "a key (read with no time limit)" : "a key (timed read)";
+  const double deadline = now() + wait.seconds();
   for (;;) {
     while (applyOneMouseChange()) {
     }

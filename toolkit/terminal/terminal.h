@@ -33,6 +33,21 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// How long a key read waits: Wait::Forever, until a key comes; Wait::upTo(seconds), at most that
+// long on the clock. A read given no Wait takes a pending key or answers 0 at once.
+class Wait {
+ public:
+  static const Wait Forever;
+  static constexpr Wait upTo(double seconds) { return Wait(seconds > 0 ? seconds : 0); }
+  constexpr bool forever() const { return seconds_ < 0; }
+  constexpr double seconds() const { return seconds_; }  // Forever: negative
+
+ private:
+  constexpr explicit Wait(double seconds) : seconds_(seconds) {}
+  double seconds_;
+};
+inline constexpr Wait Wait::Forever{-1.0};
+
 struct Rect {
   int top = 0, left = 0, bottom = 0, right = 0;  // inclusive, whole-screen cells
   bool contains(int row, int col) const { return row >= top && row <= bottom && col >= left && col <= right; }
@@ -138,12 +153,13 @@ class Terminal {
   int windowAt(int row, int col) const;   // -1 outside the grid
   Cell windowCell(int window, int row, int col) const;  // a window's own cell, covered or not
 
-  // Keyboard. readKey(): the next pending key or 0 at once; readKey(seconds): waits up to
-  // that long on the clock (0: until a key comes). Taking a key makes it the last key.
+  // Keyboard. readKey(): the next pending key or 0 at once; readKey(wait): waits as long as
+  // `wait` says (see Wait), 0 when no key came. Taking a key makes it the last key.
   // Mouse actions never arrive as keys, but a read applies them to the mouse state.
   // A waiting read absorbs mouse actions into the mouse state (they are not replayed later);
   // a read that does not wait leaves them queued for waitInput.
-  int readKey(std::optional<double> waitSeconds = std::nullopt);
+  int readKey();
+  int readKey(Wait wait);
   bool keyPending();
   int lastKey() const;
   void setLastKey(int key);
@@ -178,8 +194,6 @@ class Terminal {
   virtual void present() = 0;
   // Hooks for the real terminal's title bar, font and errors shown by the terminal itself.
   virtual void showTerminalError(std::string_view /*message*/) {}
-  // Whether the backend can show a grid of this size (the model accepts any positive size).
-  virtual bool acceptGridSize(int /*rows*/, int /*cols*/) { return true; }
   // What the program is waiting for while nextInput blocks (for diagnostics).
   const std::string& waitReason() const;
 

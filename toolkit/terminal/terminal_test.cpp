@@ -143,7 +143,7 @@ TEST_F(TerminalTest, DecorationsAreDroppedAtRepaintAndTheHandlerRedrawsThem) {
   t.key('x');
   const int w = t.openWindow("form", Rect{2, 2, 8, 40});
   t.drawRecessedBox(w, Rect{3, 3, 3, 9});  // drawn directly, never registered
-  t.readKey(0);
+  t.readKey(Wait::Forever);
   EXPECT_EQ(repainted, (std::vector<int>{0, 1}));
   ASSERT_EQ(t.decorations(w).size(), 1u);
   EXPECT_EQ(t.decorations(w)[0].kind, DecorationKind::FieldBox);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/cp850.h"
+
 namespace terminal {
 
 namespace {
@@ -170,7 +172,7 @@ void WindowPainter::paintCursor(const Terminal& t, const WindowLayout& l, Pixels
 void WindowPainter::paintError(const std::string& message, const WindowLayout& l, Pixels& out) const {
   const std::string ok = "[ OK ]";
   const int width = std::min(l.cols, static_cast<int>(std::max(message.size(), ok.size())) + 6);
-  const int top = (l.rows - 5) / 2, left = std::max(0, (l.cols - width) / 2);
+  const int top = (l.rows - 5) / 2, left = core::centredColumn(l.cols, width);
   const Rect box{top, left, top + 4, left + width - 1};
   constexpr std::uint8_t kAttr = 0x4F;
   for (int r = box.top; r <= box.bottom; ++r)
@@ -179,7 +181,7 @@ void WindowPainter::paintError(const std::string& message, const WindowLayout& l
       paintCell(out, p.x, p.y, ' ', kAttr, false, true);
     }
   auto text = [&](int row, const std::string& s) {
-    const int start = left + (width - static_cast<int>(s.size())) / 2;
+    const int start = left + core::centredColumn(width, static_cast<int>(s.size()));
     for (std::size_t i = 0; i < s.size() && start + static_cast<int>(i) <= box.right; ++i) {
       const PixelRect p = l.cells(Rect{row, start + static_cast<int>(i), row, start + static_cast<int>(i)});
       paintCell(out, p.x, p.y, static_cast<std::uint8_t>(s[i]), kAttr, false, true);

@@ -92,11 +92,11 @@ TEST_F(WindowTerminalTest, KeyPressesAndTypedTextBecomeKeyCodesAndACodedPressTyp
   keyDown(SDLK_a);  // a plain letter comes as text
   text("a");
   keyDown(SDLK_y, KMOD_LCTRL);
-  EXPECT_EQ(t->readKey(1.0), kAltC);
-  EXPECT_EQ(t->readKey(1.0), 135);
-  EXPECT_EQ(t->readKey(1.0), kF10);
-  EXPECT_EQ(t->readKey(1.0), 'a');
-  EXPECT_EQ(t->readKey(1.0), kCtrlY);
+  EXPECT_EQ(t->readKey(Wait::upTo(1.0)), kAltC);
+  EXPECT_EQ(t->readKey(Wait::upTo(1.0)), 135);
+  EXPECT_EQ(t->readKey(Wait::upTo(1.0)), kF10);
+  EXPECT_EQ(t->readKey(Wait::upTo(1.0)), 'a');
+  EXPECT_EQ(t->readKey(Wait::upTo(1.0)), kCtrlY);
   EXPECT_EQ(t->readKey(), 0);
 }
 
@@ -106,7 +106,7 @@ TEST_F(WindowTerminalTest, ReadsThatDoNotWaitReturnAtOnceAndTimedOnesAtTheirTime
   const auto start = Clock::now();
   EXPECT_EQ(t->readKey(), 0);
   EXPECT_FALSE(t->keyPending());
-  EXPECT_EQ(t->readKey(0.2), 0);
+  EXPECT_EQ(t->readKey(Wait::upTo(0.2)), 0);
   const double took = std::chrono::duration<double>(Clock::now() - start).count();
   EXPECT_GE(took, 0.2);
   EXPECT_LT(took, 5.0);  // never a wait for ever
@@ -133,7 +133,7 @@ TEST_F(WindowTerminalTest, ClosingTheWindowIsAHangUp) {
   SDL_Event ev{};
   ev.type = SDL_QUIT;
   push(ev);
-  t->readKey(0.5);
+  t->readKey(Wait::upTo(0.5));
   EXPECT_TRUE(hungUp);
 }
 
