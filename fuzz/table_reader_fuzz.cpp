@@ -43,13 +43,13 @@ void writeFile(const std::string& path, const std::uint8_t* data, std::size_t si
 void readFields(engine::Workspace& ws) {
   const int count = ws.fieldCount();
   for (int pos = 1; pos <= count; ++pos) {
-    const engine::FieldSpec& spec = ws.fieldSpec(pos);
+    const engine::FieldSpec& def = ws.fieldSpec(pos);
     const core::Value value = ws.fieldGet(pos);
     (void)value.natural();
     const std::string name = ws.fieldName(pos);
     if (ws.fieldPos(name) != pos) continue;  // a name repeated in a damaged file: the first answers
     const std::string_view stored = ws.view(name);
-    if (stored.size() != static_cast<std::size_t>(spec.width)) std::abort();
+    if (stored.size() != static_cast<std::size_t>(def.width)) std::abort();
     volatile unsigned sum = 0;
     for (char c : stored) sum = sum + static_cast<unsigned char>(c);  // every byte is readable
     (void)ws.str(name);

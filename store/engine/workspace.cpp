@@ -456,7 +456,7 @@ FieldRef Workspace::field(std::string_view name) const {
   ref.record_ = &a.cur;
   ref.offset_ = static_cast<std::size_t>(f->offset);
   ref.width_ = static_cast<std::size_t>(f->def.width);
-  ref.spec_ = f->def;
+  ref.def_ = f->def;
   return ref;
 }
 
@@ -475,9 +475,9 @@ double Workspace::num(std::string_view name) const { return get(name).num(); }
 core::Date Workspace::date(std::string_view name) const { return get(name).date(); }
 bool Workspace::logical(std::string_view name) const { return get(name).logical(); }
 
-std::string fieldText(const FieldSpec& spec, const char* bytes) {
-  if (spec.type == 'C') return std::string(bytes, static_cast<std::size_t>(spec.width));
-  return decodeField(spec, bytes).natural();
+std::string fieldText(const FieldSpec& def, const char* bytes) {
+  if (def.type == 'C') return std::string(bytes, static_cast<std::size_t>(def.width));
+  return decodeField(def, bytes).natural();
 }
 
 const std::uint64_t FieldRef::kUnresolvedGeneration = 0;
@@ -485,19 +485,19 @@ const char* const FieldRef::kNoRecord = "";
 
 std::string FieldRef::text() const {
   const std::string_view bytes = stored();
-  return bytes.empty() ? std::string() : fieldText(spec_, bytes.data());
+  return bytes.empty() ? std::string() : fieldText(def_, bytes.data());
 }
 
 core::Value FieldRef::value() const {
   const std::string_view bytes = stored();
-  return bytes.empty() ? core::Value() : decodeField(spec_, bytes.data());
+  return bytes.empty() ? core::Value() : decodeField(def_, bytes.data());
 }
 
 std::string_view FieldRef::stale() const {
   if (record_ == &kNoRecord)
     raiseUsage(kGenNoField, "Field read through a handle never resolved", "", "FIELD");
   else
-    raiseUsage(kGenNoTable, "Field read after its table was closed", "", spec_.name);
+    raiseUsage(kGenNoTable, "Field read after its table was closed", "", def_.name);
   return {};
 }
 

@@ -179,7 +179,7 @@ class Workspace {
 // The text of a field's stored bytes: a character field as stored, blank-padded; a number in
 // its width and decimals; a date as dd/mm/yyyy (blanks when empty); a logical as T or F; a
 // memo field has none.
-std::string fieldText(const FieldSpec& spec, const char* bytes);
+std::string fieldText(const FieldSpec& def, const char* bytes);
 
 // One field of the table open in one work area, found by name once and read on whatever record
 // that area's pointer is on, whichever area is current. Conditions and long loops hold one in
@@ -194,7 +194,7 @@ class FieldRef {
  public:
   FieldRef() = default;
 
-  const FieldSpec& spec() const { return spec_; }
+  const FieldSpec& definition() const { return def_; }
   // Resolved, and its table is still open in its area.
   bool valid() const { return generation_ == *areaGeneration_ && width_ > 0; }
 
@@ -223,7 +223,7 @@ class FieldRef {
   const char* const* record_ = &kNoRecord;  // the area's current record bytes
   std::size_t offset_ = 0;
   std::size_t width_ = 0;
-  FieldSpec spec_{"", 'C', 0, 0};
+  FieldSpec def_{"", 'C', 0, 0};
 };
 
 // The station's workspace used by the whole program.
