@@ -11,6 +11,7 @@
 #include "reports/print/print_test_fixture.h"
 #include "reports/print/printer.h"
 #include "reports/report_catalogue.h"
+#include "reports/report_test_shop.h"
 #include "toolkit/terminal/keys.h"
 
 namespace reports {
@@ -21,20 +22,8 @@ using print::testing::expectGolden;
 using print::testing::readFile;
 using registers::shop::num;
 
-class GoodsReportTest : public registers::shop::ShopTest {
+class GoodsReportTest : public testing::PrintingShopTest {
  protected:
-  void SetUp() override {
-    ShopTest::SetUp();
-    printing_.emplace();
-    today = *core::Date::fromYmd(2024, 3, 5);
-    term.clock().setToday(today);
-    registerReports();
-  }
-  void TearDown() override {
-    printing_.reset();
-    ShopTest::TearDown();
-  }
-
   // Four goods: plain, perishable expiring today with a promotion, expired three days ago with
   // a negative stock, and a deleted one.
   void smallShop() {
@@ -52,11 +41,6 @@ class GoodsReportTest : public registers::shop::ShopTest {
     w.deleteRecord();
     w.unlock();
   }
-
-  std::vector<std::filesystem::path> jobs() const { return printing_->jobs(); }
-
-  core::Date today;
-  std::optional<print::testing::JobFolder> printing_;
 };
 
 TEST_F(GoodsReportTest, PrintsEveryLiveItemWithPromotionAndDaysToExpiry) {

@@ -18,6 +18,7 @@
 #include "reports/print/print_test_fixture.h"
 #include "reports/print/printer.h"
 #include "reports/report_catalogue.h"
+#include "reports/report_test_shop.h"
 #include "toolkit/terminal/keys.h"
 #include "toolkit/text_viewer.h"
 
@@ -59,19 +60,11 @@ int occurrences(const std::string& haystack, std::string_view needle) {
   return n;
 }
 
-class InventoryReportTest : public registers::shop::ShopTest {
+class InventoryReportTest : public testing::PrintingShopTest {
  protected:
-  void SetUp() override {
-    ShopTest::SetUp();
-    printing_.emplace();
-    today = *core::Date::fromYmd(2024, 3, 5);
-    term.clock().setToday(today);
-    registerReports();
-  }
   void TearDown() override {
     EXPECT_EQ(print::printerTarget(), print::kLpt1);
-    printing_.reset();
-    ShopTest::TearDown();
+    PrintingShopTest::TearDown();
   }
 
   void header() { print::testing::setPrintHeader(); }
@@ -133,8 +126,6 @@ class InventoryReportTest : public registers::shop::ShopTest {
                {{"TIPO", text(tipo)}, {"UM", text("UN")}, {"XPRECO", num(1)}, {"PRECOCUSTO", num(1)}});
   }
 
-  std::vector<std::filesystem::path> jobs() const { return printing_->jobs(); }
-
   // The only job printed so far, with the name it must carry.
   std::string onlyJob(const std::string& name) {
     const auto list = jobs();
@@ -150,9 +141,6 @@ class InventoryReportTest : public registers::shop::ShopTest {
     routine();
     return onlyJob(routine == BCUSTO ? "BCUSTO" : "BVENDA");
   }
-
-  core::Date today;
-  std::optional<print::testing::JobFolder> printing_;
 };
 
 TEST(FloatPoint, CutsAfterTheSecondDecimalAndPrintsTheMoneyPicture) {

@@ -1,5 +1,5 @@
-// Test fixture of the people and movement reports: the registers' small shop on a fixed day
-// (5 March 2024) with the print header set, the printer mapped to a job folder inside the shop,
+// Test fixtures of the reports: the registers' small shop on a fixed day (5 March 2024), with
+// or without the print header set, the printer mapped to a job folder inside the shop,
 // the reports registered, and helpers to script keys and read the printed jobs.
 #pragma once
 
@@ -22,7 +22,9 @@ namespace reports::testing {
 using registers::shop::Fields;
 using registers::shop::num;
 
-class ReportTest : public registers::shop::ShopTest {
+// The shop on its fixed day with the reports registered, printing into its job folder. The
+// print header stays blank: ReportTest fills it.
+class PrintingShopTest : public registers::shop::ShopTest {
  protected:
   void SetUp() override {
     ShopTest::SetUp();
@@ -30,11 +32,24 @@ class ReportTest : public registers::shop::ShopTest {
     today = *core::Date::fromYmd(2024, 3, 5);
     term.clock().setToday(today);
     registerReports();
-    print::testing::setPrintHeader();
   }
   void TearDown() override {
     printing_.reset();
     ShopTest::TearDown();
+  }
+
+  std::vector<std::filesystem::path> jobs() const { return printing_->jobs(); }
+  std::string onlyJob() const { return printing_->onlyJob(); }
+
+  core::Date today;
+  std::optional<print::testing::JobFolder> printing_;
+};
+
+class ReportTest : public PrintingShopTest {
+ protected:
+  void SetUp() override {
+    PrintingShopTest::SetUp();
+    print::testing::setPrintHeader();
   }
 
   core::Date day(int d, int m = 3) const { return *core::Date::fromYmd(2024, m, d); }
@@ -56,12 +71,6 @@ class ReportTest : public registers::shop::ShopTest {
   void typeText(const std::string& text) {
     for (char c : text) term.key(static_cast<unsigned char>(c));
   }
-
-  std::vector<std::filesystem::path> jobs() const { return printing_->jobs(); }
-  std::string onlyJob() const { return printing_->onlyJob(); }
-
-  core::Date today;
-  std::optional<print::testing::JobFolder> printing_;
 };
 
 }  // namespace reports::testing
