@@ -1,5 +1,5 @@
-// Two movement reports on a large shop, each printed two ways: the order of the original
-// program and the one-pass lookup the program uses. The receivables report (clients with
+// Two movement reports on a large shop, each printed two ways: the naive nested order
+// and the one-pass lookup the program uses. The receivables report (clients with
 // accounts due today): for each client, the sale lines scanned from the top to its first
 // qualifying line. The goods movement report of one goods item: for each of its inflow lines,
 // the suppliers scanned from the top. Checks that both jobs of a report are identical byte for
@@ -68,7 +68,7 @@ const std::string kGoods = "ARROZ TIPO 1 5KG";
 std::string goodsOf(long n) { return n % 4 == 0 ? kGoods : "PRODUTO " + std::to_string(n % 2000); }
 
 // One client in ten has unpaid lines due in the coming days; the others' lines are all in the
-// past or paid, so the original order reads the whole table for nine clients in ten.
+// past or paid, so the nested order reads the whole table for nine clients in ten.
 void buildShop(long clients, long lines, const core::Date& today) {
   build(store::kCliente, clients, [&](long n, auto put) {
     put("CODIGO", core::Value::number(static_cast<double>(n), 6, 0));
@@ -105,7 +105,7 @@ void buildInflows(long suppliers, long lines, const core::Date& today) {
   });
 }
 
-// The original order: the suppliers from the top to the first with the code.
+// The nested order: the suppliers from the top to the first with the code.
 std::string scannedSupplierName(double code) {
   engine::Workspace& w = engine::db();
   w.select(store::kFornec);
@@ -114,7 +114,7 @@ std::string scannedSupplierName(double code) {
   return std::string(50, ' ');
 }
 
-// The original order: for each live client, the live sale lines from the top until the first
+// The nested order: for each live client, the live sale lines from the top until the first
 // unpaid one of its name and code due from today to today plus its tolerance.
 std::vector<long> nestedClientsDueToday(const core::Date& today) {
   engine::Workspace& w = engine::db();
@@ -172,7 +172,7 @@ Figures compare(const char* report, const std::string& job, Linear linearBody, N
   const std::string nested = printJob(nestedTitle.c_str(), nestedBody);
   f.nested = now() - t;
   f.same = !linear.empty() && linear == nested;
-  std::printf("%s\n  one pass with a lookup:   %9.3f s\n  the original nested scan: %9.3f s\n"
+  std::printf("%s\n  one pass with a lookup:   %9.3f s\n  the naive nested scan:    %9.3f s\n"
               "  ratio: %.0f times faster; printed jobs of %zu bytes, %s\n",
               report, f.linear, f.nested, f.nested / f.linear, linear.size(), f.same ? "identical" : "DIFFERENT");
   std::fflush(stdout);

@@ -43,7 +43,7 @@ struct FormField {
   // The form is not confirmed while this field's exit check refuses, even when the user left
   // the read (PgDn) from an earlier field: the reader starts again on it, without a message.
   bool required = false;
-  // Entry condition and exit check (Part of the form reader's contract); empty: none.
+  // Entry condition and exit check (the form reader's WHEN and VALID); empty: none.
   std::function<bool(toolkit::GetField&, Buffers&)> when;
   std::function<bool(toolkit::GetField&, Buffers&)> valid;
 };
