@@ -29,3 +29,29 @@ function(estoque_module name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "ESTOQUE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endif()
 endfunction()
+
+# estoque_command(NAME SOURCE DEPS dep...): a command of the installed program, built from
+# SOURCE and installed in bin/ with its Portuguese manual page doc/man/NAME.1 (compressed, in
+# share/man/man1). A command without its manual page stops the configuration.
+function(estoque_command name source)
+  cmake_parse_arguments(C "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${C_DEPS})
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  estoque_man_page(${name})
+endfunction()
+
+# The manual page doc/man/NAME.1, compressed as Debian wants it (gzip -9n: no name, no time).
+function(estoque_man_page name)
+  set(page ${PROJECT_SOURCE_DIR}/doc/man/${name}.1)
+  if(NOT EXISTS ${page})
+    message(FATAL_ERROR "the command ${name} has no manual page: write doc/man/${name}.1")
+  endif()
+  set(packed ${PROJECT_BINARY_DIR}/man/${name}.1.gz)
+  add_custom_command(OUTPUT ${packed}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+                     COMMAND gzip -9n -c ${page} > ${packed}
+                     DEPENDS ${page} VERBATIM)
+  add_custom_target(${name}_man ALL DEPENDS ${packed})
+  install(FILES ${packed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
