@@ -75,6 +75,8 @@ std::optional<InstallOptions> parseInstallArguments(const std::vector<std::strin
       o.demo = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (!a.empty() && a[0] == '-') {
       error = "opção desconhecida: " + a;
       return std::nullopt;
@@ -89,7 +91,7 @@ std::optional<InstallOptions> parseInstallArguments(const std::vector<std::strin
       haveFolder = true;
     }
   }
-  if (!haveFolder && !o.help) {
+  if (!haveFolder && !o.help && !o.version) {
     error = "falta a pasta da loja";
     return std::nullopt;
   }
@@ -120,6 +122,10 @@ int runInstaller(int argc, const char* const* argv, std::ostream& out, std::ostr
     out << kUsage << '\n'
         << "Cria PASTA/dados e PASTA/config com as dez tabelas vazias e a imagem fundo1.jpg;\n"
         << "nunca sobrescreve um arquivo existente. --demo preenche uma loja de exemplo.\n";
+    return 0;
+  }
+  if (options->version) {
+    out << kVersion << '\n';
     return 0;
   }
   return install(*options, out, err);

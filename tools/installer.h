@@ -13,11 +13,13 @@ namespace tools {
 
 inline constexpr int kUsageError = 2;
 inline constexpr const char* kUsage = "uso: estoque-instalar PASTA [--demo]";
+inline constexpr const char* kVersion = "estoque-instalar " ESTOQUE_VERSION;
 
 struct InstallOptions {
   std::string folder;
   bool demo = false;
   bool help = false;
+  bool version = false;
 };
 
 // Arguments after the program name. A usage error gives nullopt and its message in error.

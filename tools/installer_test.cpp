@@ -240,15 +240,17 @@ TEST_F(InstallerTest, AnIndependentDbaseReaderReadsTheDemoGoods) {
             "40 AÇÚCAR CRISTAL 5KG 30 18.49\n");
 }
 
-TEST(InstallerArguments, UsageErrorsEndWithCodeTwoAndCreateNothing) {
-  struct Case { std::vector<const char*> args; int code; };
+TEST(InstallerArguments, UsageErrorsHelpAndVersionCreateNothing) {
+  struct Case { std::vector<const char*> args; int code; std::string out = ""; };
   const Case cases[] = {
       {{}, kUsageError},
       {{"--demo"}, kUsageError},
       {{"a", "b"}, kUsageError},
       {{"--force", "a"}, kUsageError},
       {{"-d", "a"}, kUsageError},
-      {{"--help"}, 0},
+      {{"--help"}, 0, kUsage},
+      {{"--version"}, 0, "estoque-instalar " ESTOQUE_VERSION},
+      {{"a", "--version"}, 0, "estoque-instalar " ESTOQUE_VERSION},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"estoque-instalar"};
@@ -260,7 +262,7 @@ TEST(InstallerArguments, UsageErrorsEndWithCodeTwoAndCreateNothing) {
       EXPECT_NE(err.str().find(kUsage), std::string::npos) << err.str();
       EXPECT_TRUE(out.str().empty());
     } else {
-      EXPECT_NE(out.str().find(kUsage), std::string::npos);
+      EXPECT_EQ(out.str().substr(0, out.str().find('\n')), c.out);
     }
   }
   EXPECT_FALSE(fs::exists("a") || fs::exists("b"));
