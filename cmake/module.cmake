@@ -1,6 +1,6 @@
 # estoque_module(NAME DEPS dep...): a library of the folder's *.cpp files and, when the folder
-# has *_test.cpp files, a test program NAME_tests registered with CTest. Files named *_main.cpp
-# belong to executables and are left out of the library.
+# has *_test.cpp files and ESTOQUE_TESTS is on, a test program NAME_tests registered with CTest.
+# Files named *_main.cpp belong to executables and are left out of the library.
 function(estoque_module name)
   cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -22,7 +22,7 @@ function(estoque_module name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${M_DEPS})
   endif()
-  if(test_sources AND NOT ESTOQUE_FUZZ)  # the fuzzing tree builds no unit tests
+  if(test_sources AND ESTOQUE_TESTS AND NOT ESTOQUE_FUZZ)  # the fuzzing tree builds no unit tests
     add_executable(${name}_tests ${test_sources})
     target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest_main Threads::Threads)
     add_test(NAME ${name} COMMAND ${name}_tests)

@@ -17,6 +17,7 @@
 #include "store/engine/host_path.h"
 #include "store/engine/python_reader.h"
 #include "store/engine/workspace.h"
+#include "tools/data_folder.h"
 
 namespace tools {
 namespace {
@@ -281,6 +282,27 @@ TEST(InstallerArguments, FolderAndDemoInAnyOrder) {
   auto plain = parseInstallArguments({"loja"}, error);
   ASSERT_TRUE(plain);
   EXPECT_FALSE(plain->demo);
+}
+
+// The installation's wallpaper is what a new shop gets; the picture is drawn only without one.
+TEST_F(InstallerTest, TheWallpaperComesFromTheInstallationsDataFolder) {
+  const fs::path data = folder_.path() / "share" / "estoque";
+  fs::create_directories(data);
+  std::ofstream(data / "fundo1.jpg", std::ios::binary) << "a picture the shop chose";
+  EXPECT_EQ(install({.folder = shop_, .dataFolder = data.string()}, out_, err_), 0) << err_.str();
+  EXPECT_EQ(readFile(fs::path(shop_) / "fundo1.jpg"), "a picture the shop chose");
+
+  fs::remove(data / "fundo1.jpg");
+  shop_ = folder_.file("outra");
+  EXPECT_EQ(install({.folder = shop_, .dataFolder = data.string()}, out_, err_), 0) << err_.str();
+  EXPECT_EQ(readFile(fs::path(shop_) / "fundo1.jpg").substr(0, 2), "\xFF\xD8") << "a JPEG drawn here";
+}
+
+TEST(InstallerDataFolder, IsShareEstoqueBesideTheCommandsFolder) {
+  EXPECT_EQ(dataFolderBeside("/usr/bin/estoque-instalar"), fs::path("/usr/share/estoque"));
+  EXPECT_EQ(dataFolderBeside("/opt/loja/bin/estoque-instalar"), fs::path("/opt/loja/share/estoque"));
+  // This test program sits in the build tree's tools/, as the installer does.
+  EXPECT_EQ(installedDataFolder(), fs::canonical("/proc/self/exe").parent_path().parent_path() / "share" / "estoque");
 }
 
 TEST_F(InstallerTest, AFolderThatCannotBeMadeIsReported) {
