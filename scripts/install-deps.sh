@@ -15,6 +15,7 @@ packages=(
   libcups2-dev                           # the printer: jobs sent raw to a CUPS queue
   cups                                   # a private cupsd for the printer test
   clang-16 libclang-rt-16-dev llvm-16    # fuzzing: libFuzzer (clang 16 is the first with C++20's source_location), llvm-symbolizer
+  openssh-server openssh-client sshfs    # end-to-end tests of stations over SSH and of an sshfs shop folder
   dpkg-dev lintian                       # make package: dpkg-shlibdeps, dpkg-buildflags; the package checked
   desktop-file-utils man-db              # the installed desktop entry and manual pages checked
 )
