@@ -10,7 +10,7 @@ packages=(
   libjpeg-dev                            # the wallpaper image
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core  # the terminal as a graphical window
   tmux faketime                          # end-to-end tests
-  xvfb xdotool imagemagick python3-xlib  # end-to-end tests of the graphical window
+  xvfb xdotool imagemagick python3-xlib x11-utils  # end-to-end tests of the graphical window
   python3 python3-dbfread python3-dbf    # independent dBASE reader and writer for interop tests
   libcups2-dev                           # the printer: jobs sent raw to a CUPS queue
   cups                                   # a private cupsd for the printer test

@@ -12,8 +12,10 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include "core/wrap_lines.h"
 #include "reports/print/printer.h"
 #include "shell/launch.h"
 #include "shell/main_menu.h"
@@ -21,6 +23,7 @@
 #include "toolkit/events.h"
 #include "toolkit/terminal/curses_terminal.h"
 #include "toolkit/terminal/terminal.h"
+#include "toolkit/terminal/window/refusal_box.h"
 #include "toolkit/terminal/window/window_terminal.h"
 
 namespace {
@@ -42,12 +45,28 @@ std::unique_ptr<terminal::Terminal> openTerminal(const shell::CommandLine& line)
   return std::make_unique<terminal::CursesTerminal>();
 }
 
+// The refusal without the program's name in front, in lines a message box can show.
+std::string boxText(std::string refusal) {
+  constexpr std::string_view kPrefix = "estoque: ";
+  if (refusal.starts_with(kPrefix)) refusal.erase(0, kPrefix.size());
+  while (!refusal.empty() && refusal.back() == '\n') refusal.pop_back();
+  std::string text;
+  for (const std::string& part : core::wrapLines(refusal, 64)) text += part + "\n";
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   shell::CommandLine line;
-  if (std::optional<int> exitCode = shell::prepareLaunch({argv + 1, argv + argc}, line, std::cout, std::cerr))
+  std::ostringstream refusal;
+  if (std::optional<int> exitCode = shell::prepareLaunch({argv + 1, argv + argc}, line, std::cout, refusal)) {
+    std::cerr << refusal.str();
+    // Started from a desktop for its window, nobody reads standard error: the box says it.
+    if (*exitCode == shell::kRefused && windowAsked(line) && !isatty(STDERR_FILENO))
+      terminal::showRefusalBox("Estoque", boxText(refusal.str()));
     return *exitCode;
+  }
   static std::unique_ptr<terminal::Terminal> screen = openTerminal(line);
   if (!screen) {
     std::fprintf(stderr, "%s\n", shell::kNotATerminal);
