@@ -54,7 +54,7 @@ fi
 ((failures == 0)) || exit 1
 
 # In a terminal: output into a pipe is refused; then the shop opens from another folder.
-tmuxc new-session -d -s e2e -x 90 -y 26 "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm-256color bash --norc --noprofile"
+open_shell
 text "cd / && PS1='$ ' && clear && '$estoque' '$work/shop' | wc -c | sed 's/^/BYTES=/'; echo PIPE=\${PIPESTATUS[0]}"
 keys Enter
 wait_for "PIPE=1"
@@ -62,11 +62,6 @@ screen | grep -qF "precisam ser um terminal" || die "the pipe was not refused in
 screen | grep -qx "BYTES=0" || die "the program wrote into the pipe"
 text "clear && '$estoque' '$work/shop'; echo EXIT=\$? > '$work/exit'"
 keys Enter
-wait_for "Cadastros"
-keys c && wait_for "Mercadorias"
-keys m && wait_for "Novo /"
-wait_for "ARROZ TIPO 1"          # the demo goods: the tables of the folder named
-keys Escape && wait_gone "Novo /"
-quit_program
+visit_goods_and_quit  # the sample goods: the tables of the folder named
 [ -z "$(ls "$work/shop/dados" | grep -v '\.dbf$')" ] || die "stray files in the shop: $(ls "$work/shop/dados")"
 echo "end-to-end: ${#cases[@]} command lines ended with their exit code and first line; estoque PASTA opened the shop from /"

@@ -51,12 +51,8 @@ trap 'cleanup; rm -rf "$root"' EXIT
 (cd / && env -i PATH=/usr/bin:/bin "$instalar" "$work/loja" --demo >/dev/null) || die "the installed estoque-instalar failed"
 cmp -s "$work/loja/fundo1.jpg" "$prefix/share/estoque/fundo1.jpg" || die "the shop's wallpaper is not the installation's"
 
-tmuxc new-session -d -s e2e -x 90 -y 26 "env -i PATH=$prefix/bin:/usr/bin:/bin HOME=$work TERM=xterm-256color bash --norc --noprofile"
+open_shell e2e "$prefix/bin:/usr/bin:/bin"
 text "cd / && PS1='$ ' && clear && estoque '$work/loja'; echo EXIT=\$? > '$work/exit'"
 keys Enter
-wait_for "Cadastros"
-keys c && wait_for "Mercadorias"
-keys m && wait_for "ARROZ TIPO 1"
-keys Escape && wait_gone "Novo /"
-quit_program
+visit_goods_and_quit
 echo "end-to-end: installed into a scratch root, moved to another prefix, a demo shop made and opened from there"

@@ -75,14 +75,10 @@ else
     expect_accepted "sshfs with --uma-estacao" "$estoque" --uma-estacao "$work/sshfs"
 
     # The single station really works there.
-    tmuxc new-session -d -s e2e -x 90 -y 26 "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm-256color bash --norc --noprofile"
+    open_shell
     text "PS1='$ ' && clear && '$estoque' --uma-estacao '$work/sshfs'; echo EXIT=\$? > '$work/exit'"
     keys Enter
-    wait_for "Cadastros"
-    keys c && wait_for "Mercadorias"
-    keys m && wait_for "ARROZ TIPO 1"
-    keys Escape && wait_gone "Novo /"
-    quit_program
+    visit_goods_and_quit
     [ ! -e "$work/loja/error.log" ] || die "error report: $(cat "$work/loja/error.log")"
     echo "opened: sshfs with --uma-estacao"
   fi

@@ -41,29 +41,11 @@ PY
 start_sshd "ForceCommand exec /usr/bin/python3 '$work/record_exit.py' '$work/exits' '$estoque' '$work/loja'" \
            "PermitTTY yes" "AllowTcpForwarding no" "X11Forwarding no"
 
-screen_of() { tmuxc capture-pane -p -t "$1"; }
-fail_on() { echo "FAIL ($1): $2"; screen_of "$1" | sed 's/^/  | /'; exit 1; }
-wait_on() {
-  local deadline=$((SECONDS + 20))
-  while ((SECONDS < deadline)); do
-    screen_of "$1" | grep -qF -- "$2" && return 0
-    sleep 0.05
-  done
-  fail_on "$1" "timed out waiting for '$2'"
-}
-gone_on() {
-  local deadline=$((SECONDS + 20))
-  while ((SECONDS < deadline)); do
-    screen_of "$1" | grep -qF -- "$2" || return 0
-    sleep 0.05
-  done
-  fail_on "$1" "timed out waiting for '$2' to go"
-}
 on() { tmuxc send-keys -t "$@"; }
 answer_on() { wait_on "$1" "$2" && on "$1" "$3" && gone_on "$1" "$2"; }
 
 for s in s1 s2; do
-  tmuxc new-session -d -s "$s" -x 90 -y 26 "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm-256color bash --norc --noprofile"
+  open_shell "$s"
   on "$s" -l "PS1='$ ' && clear && ssh -t ${ssh_options[*]} 127.0.0.1; echo EXIT=\$? > '$work/exit.$s'"
   on "$s" Enter
 done
