@@ -44,7 +44,9 @@ for c in "${cases[@]}"; do
 done
 # The window asked for without a display: said so (after what the display library says), then
 # refused like any other run without a terminal.
-(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$estoque" --janela "$work/shop" </dev/null >"$work/out" 2>"$work/err")
+# (A sanitizer build's leak report would be about what fontconfig keeps, not the program.)
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+   "$estoque" --janela "$work/shop" </dev/null >"$work/out" 2>"$work/err")
 got=$?
 if [ "$got" != 1 ] || ! grep -qF "estoque: a janela não abriu (" "$work/err" || [ "$(tail -n 1 "$work/err")" != \
      "estoque: a entrada e a saída padrão precisam ser um terminal (ou use --janela)" ] || [ -s "$work/out" ]; then
