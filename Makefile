@@ -2,10 +2,12 @@
 BUILD      ?= build/release
 ASAN_BUILD ?= build/asan
 FUZZ_BUILD ?= build/fuzz
+PACKAGE_BUILD ?= build/package
+PREFIX     ?= /usr/local
 SHOP       ?= loja
 JOBS       ?= $(shell nproc)
 
-.PHONY: run test deps build asan-build fuzz-build fuzz bench clean
+.PHONY: run test deps build asan-build fuzz-build fuzz bench clean install package
 
 deps:
 	@scripts/install-deps.sh
@@ -28,6 +30,14 @@ asan-build: deps $(ASAN_BUILD)/build.ninja
 
 fuzz-build: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+
+# The commands, manual pages, wallpaper, desktop entry and icon under PREFIX (DESTDIR honoured).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, checked by lintian: $(PACKAGE_BUILD)/estoque_VERSION_ARCH.deb
+package: deps
+	scripts/package.sh $(PACKAGE_BUILD) $(JOBS)
 
 run: build
 	@scripts/run-shop.sh $(BUILD) $(SHOP)

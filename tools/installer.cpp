@@ -6,6 +6,7 @@
 #include "store/catalogue.h"
 #include "store/engine/host_path.h"
 #include "store/engine/workspace.h"
+#include "tools/data_folder.h"
 #include "tools/demo_shop.h"
 #include "tools/wallpaper.h"
 
@@ -15,7 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kWallpaper = "fundo1.jpg";
-constexpr int kJpegQuality = 88;
 
 bool makeFolders(const std::string& folder, std::ostream& err) {
   for (const char* sub : {"dados", "config"}) {
@@ -50,14 +50,25 @@ std::optional<std::set<int>> makeTables(const std::string& folder, std::ostream&
   return created;
 }
 
-bool makeWallpaper(const std::string& folder, std::ostream& out, std::ostream& err) {
+// The installation's wallpaper when there is one (a shop may have replaced it there), else the
+// same picture drawn here.
+bool makeWallpaper(const std::string& folder, const std::string& dataFolder, std::ostream& out,
+                   std::ostream& err) {
   const std::string path = (fs::path(folder) / kWallpaper).string();
   if (fs::exists(path)) {
     out << "Imagem mantida (já existe): " << kWallpaper << '\n';
     return true;
   }
+  std::error_code ec;
+  const fs::path installed = fs::path(dataFolder) / kWallpaper;
+  if (!dataFolder.empty() && fs::is_regular_file(installed, ec)) {
+    if (fs::copy_file(installed, path, ec)) return true;
+    err << "estoque-instalar: não foi possível copiar " << installed.string() << " para " << path << ": "
+        << ec.message() << '\n';
+    return false;
+  }
   std::string error;
-  if (!writeJpeg(drawWallpaper(), path, kJpegQuality, error)) {
+  if (!writeWallpaper(path, error)) {
     err << "estoque-instalar: não foi possível gravar " << path << ": " << error << '\n';
     return false;
   }
@@ -75,6 +86,8 @@ std::optional<InstallOptions> parseInstallArguments(const std::vector<std::strin
       o.demo = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (!a.empty() && a[0] == '-') {
       error = "opção desconhecida: " + a;
       return std::nullopt;
@@ -89,7 +102,7 @@ std::optional<InstallOptions> parseInstallArguments(const std::vector<std::strin
       haveFolder = true;
     }
   }
-  if (!haveFolder && !o.help) {
+  if (!haveFolder && !o.help && !o.version) {
     error = "falta a pasta da loja";
     return std::nullopt;
   }
@@ -100,7 +113,7 @@ int install(const InstallOptions& options, std::ostream& out, std::ostream& err)
   if (!makeFolders(options.folder, err)) return 1;
   std::optional<std::set<int>> created = makeTables(options.folder, out, err);
   if (!created) return 1;
-  if (!makeWallpaper(options.folder, out, err)) return 1;
+  if (!makeWallpaper(options.folder, options.dataFolder, out, err)) return 1;
   if (options.demo) fillDemoShop(options.folder, *created);
   out << "Loja pronta em " << options.folder << ": " << created->size() << " tabelas criadas, "
       << store::kTableCount - static_cast<int>(created->size()) << " mantidas"
@@ -122,6 +135,11 @@ int runInstaller(int argc, const char* const* argv, std::ostream& out, std::ostr
         << "nunca sobrescreve um arquivo existente. --demo preenche uma loja de exemplo.\n";
     return 0;
   }
+  if (options->version) {
+    out << kVersion << '\n';
+    return 0;
+  }
+  options->dataFolder = installedDataFolder().string();
   return install(*options, out, err);
 }
 

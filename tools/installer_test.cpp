@@ -17,6 +17,7 @@
 #include "store/engine/host_path.h"
 #include "store/engine/python_reader.h"
 #include "store/engine/workspace.h"
+#include "tools/data_folder.h"
 
 namespace tools {
 namespace {
@@ -240,15 +241,17 @@ TEST_F(InstallerTest, AnIndependentDbaseReaderReadsTheDemoGoods) {
             "40 AÇÚCAR CRISTAL 5KG 30 18.49\n");
 }
 
-TEST(InstallerArguments, UsageErrorsEndWithCodeTwoAndCreateNothing) {
-  struct Case { std::vector<const char*> args; int code; };
+TEST(InstallerArguments, UsageErrorsHelpAndVersionCreateNothing) {
+  struct Case { std::vector<const char*> args; int code; std::string out = ""; };
   const Case cases[] = {
       {{}, kUsageError},
       {{"--demo"}, kUsageError},
       {{"a", "b"}, kUsageError},
       {{"--force", "a"}, kUsageError},
       {{"-d", "a"}, kUsageError},
-      {{"--help"}, 0},
+      {{"--help"}, 0, kUsage},
+      {{"--version"}, 0, "estoque-instalar " ESTOQUE_VERSION},
+      {{"a", "--version"}, 0, "estoque-instalar " ESTOQUE_VERSION},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"estoque-instalar"};
@@ -260,7 +263,7 @@ TEST(InstallerArguments, UsageErrorsEndWithCodeTwoAndCreateNothing) {
       EXPECT_NE(err.str().find(kUsage), std::string::npos) << err.str();
       EXPECT_TRUE(out.str().empty());
     } else {
-      EXPECT_NE(out.str().find(kUsage), std::string::npos);
+      EXPECT_EQ(out.str().substr(0, out.str().find('\n')), c.out);
     }
   }
   EXPECT_FALSE(fs::exists("a") || fs::exists("b"));
@@ -279,6 +282,27 @@ TEST(InstallerArguments, FolderAndDemoInAnyOrder) {
   auto plain = parseInstallArguments({"loja"}, error);
   ASSERT_TRUE(plain);
   EXPECT_FALSE(plain->demo);
+}
+
+// The installation's wallpaper is what a new shop gets; the picture is drawn only without one.
+TEST_F(InstallerTest, TheWallpaperComesFromTheInstallationsDataFolder) {
+  const fs::path data = folder_.path() / "share" / "estoque";
+  fs::create_directories(data);
+  std::ofstream(data / "fundo1.jpg", std::ios::binary) << "a picture the shop chose";
+  EXPECT_EQ(install({.folder = shop_, .dataFolder = data.string()}, out_, err_), 0) << err_.str();
+  EXPECT_EQ(readFile(fs::path(shop_) / "fundo1.jpg"), "a picture the shop chose");
+
+  fs::remove(data / "fundo1.jpg");
+  shop_ = folder_.file("outra");
+  EXPECT_EQ(install({.folder = shop_, .dataFolder = data.string()}, out_, err_), 0) << err_.str();
+  EXPECT_EQ(readFile(fs::path(shop_) / "fundo1.jpg").substr(0, 2), "\xFF\xD8") << "a JPEG drawn here";
+}
+
+TEST(InstallerDataFolder, IsShareEstoqueBesideTheCommandsFolder) {
+  EXPECT_EQ(dataFolderBeside("/usr/bin/estoque-instalar"), fs::path("/usr/share/estoque"));
+  EXPECT_EQ(dataFolderBeside("/opt/loja/bin/estoque-instalar"), fs::path("/opt/loja/share/estoque"));
+  // This test program sits in the build tree's tools/, as the installer does.
+  EXPECT_EQ(installedDataFolder(), fs::canonical("/proc/self/exe").parent_path().parent_path() / "share" / "estoque");
 }
 
 TEST_F(InstallerTest, AFolderThatCannotBeMadeIsReported) {

@@ -151,4 +151,9 @@ bool writeJpeg(const Image& image, const std::string& path, int quality, std::st
   return true;
 }
 
+bool writeWallpaper(const std::string& path, std::string& error) {
+  constexpr int kQuality = 88;
+  return writeJpeg(drawWallpaper(), path, kQuality, error);
+}
+
 }  // namespace tools

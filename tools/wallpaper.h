@@ -20,4 +20,7 @@ Image drawWallpaper(int width = 640, int height = 480);
 // Writes the image as a baseline JPEG. False (with errno-style text in error) on failure.
 bool writeJpeg(const Image& image, const std::string& path, int quality, std::string& error);
 
+// The sample wallpaper fundo1.jpg as the installation ships it and the installer draws it.
+bool writeWallpaper(const std::string& path, std::string& error);
+
 }  // namespace tools

@@ -39,11 +39,18 @@ text() { keys -l "$1"; }
 # Answers the question box on screen with its hot key once the box shows.
 answer() { wait_for "$1" && keys "$2" && wait_gone "$1"; }
 
+# A shell in a new tmux session of 90x26 (default: e2e), in a clean environment with its home in
+# $work; PATH is the second argument when given.
+open_shell() {
+  tmuxc new-session -d -s "${1:-e2e}" -x 90 -y 26 \
+    "env -i PATH=${2:-/usr/bin:/bin} HOME=$work TERM=xterm-256color bash --norc --noprofile"
+}
+
 # Makes the sample shop and starts the program in it; its exit code lands in $work/exit.
 # $program_env, when set, is put before the program's command ("ESTOQUE_LPT1=dir:impressos ").
 start_program() {
   "$instalar" "$work/shop" --demo >/dev/null || die "estoque-instalar failed"
-  tmuxc new-session -d -s e2e -x 90 -y 26 "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm-256color bash --norc --noprofile"
+  open_shell
   # Every byte the pane receives, for output that is on screen too briefly to be captured.
   tmuxc pipe-pane -t e2e -o "cat >> '$work/output'"
   text "cd '$work/shop' && PS1='$ ' && clear && ${program_env:-}'$estoque'; echo EXIT=\$? > '$work/exit'"
@@ -67,6 +74,38 @@ quit_program() {
   done
   answer "Deseja realmente sair do programa ?" s
   expect_exit 0
+}
+
+# With the program started on a sample shop: the goods register opens on the sample goods and
+# closes, and the program leaves with exit code 0.
+visit_goods_and_quit() {
+  wait_for "Cadastros"
+  keys c && wait_for "Mercadorias"
+  keys m && wait_for "ARROZ TIPO 1"
+  keys Escape && wait_gone "Novo /"
+  quit_program
+}
+
+# Several stations, one tmux session each: the same waits for the session named first. An
+# error dialog ("Erro") on the way fails at once.
+screen_of() { tmuxc capture-pane -p -t "$1"; }
+fail_on() { echo "FAIL ($1): $2"; screen_of "$1" | sed 's/^/  | /'; exit 1; }
+wait_on() {
+  local deadline=$((SECONDS + 20))
+  while ((SECONDS < deadline)); do
+    screen_of "$1" | grep -qF -- "$2" && return 0
+    screen_of "$1" | grep -qF -- "Erro" && fail_on "$1" "an error instead of '$2'"
+    sleep 0.05
+  done
+  fail_on "$1" "timed out waiting for '$2'"
+}
+gone_on() {
+  local deadline=$((SECONDS + 20))
+  while ((SECONDS < deadline)); do
+    screen_of "$1" | grep -qF -- "$2" || return 0
+    sleep 0.05
+  done
+  fail_on "$1" "timed out waiting for '$2' to go"
 }
 
 # Runs the Python check given on standard input with the arguments; tables.py (records, fail)

@@ -10,32 +10,12 @@ source "$(dirname "$0")/pane.sh"
 
 "$instalar" "$work/shop" --demo >/dev/null || die "estoque-instalar failed"
 
-screen_of() { tmuxc capture-pane -p -t "$1"; }
-fail_on() { echo "FAIL ($1): $2"; screen_of "$1" | sed 's/^/  | /'; exit 1; }
-wait_on() {  # session, text
-  local deadline=$((SECONDS + 20))
-  while ((SECONDS < deadline)); do
-    screen_of "$1" | grep -qF -- "$2" && return 0
-    screen_of "$1" | grep -qF -- "Erro" && fail_on "$1" "an error instead of '$2'"
-    sleep 0.05
-  done
-  fail_on "$1" "timed out waiting for '$2'"
-}
-gone_on() {
-  local deadline=$((SECONDS + 20))
-  while ((SECONDS < deadline)); do
-    screen_of "$1" | grep -qF -- "$2" || return 0
-    sleep 0.05
-  done
-  fail_on "$1" "timed out waiting for '$2' to go"
-}
-
 for round in 1 2 3; do
   # Both shells poll for one file, so the two programs start within a hundredth of a second.
   go="$work/go.$round"
   for s in s1 s2; do
     rm -f "$work/exit.$s"
-    tmuxc new-session -d -s "$s" -x 90 -y 26 "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm-256color bash --norc --noprofile"
+    open_shell "$s"
     tmuxc send-keys -t "$s" -l "cd '$work/shop' && PS1='$ ' && clear && until [ -e '$go' ]; do sleep 0.01; done && '$estoque'; echo EXIT=\$? > '$work/exit.$s'"
     tmuxc send-keys -t "$s" Enter
   done
