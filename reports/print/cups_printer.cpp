@@ -38,16 +38,13 @@ std::string lastError(const std::string& queue) {
 struct Document {
   const char* format = CUPS_FORMAT_RAW;
   std::string bytes;
-  std::string media;  // the paper a PDF was laid out on, asked of the queue for the job
+  std::string media;  // the paper a PDF was laid out on: the job asks for it, so it prints unscaled
 };
 
 PrintStatus submit(const std::string& name, const std::string& title, const Document& doc) {
   cups_option_t* options = nullptr;
   int count = 0;
-  if (!doc.media.empty()) {
-    count = cupsAddOption("media", doc.media.c_str(), count, &options);
-    count = cupsAddOption("print-scaling", "none", count, &options);  // a text page is exactly one sheet
-  }
+  if (!doc.media.empty()) count = cupsAddOption("media", doc.media.c_str(), count, &options);
   const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), title.c_str(), count, options);
   cupsFreeOptions(count, options);
   if (id == 0) return PrintStatus::failure(lastError(name));
