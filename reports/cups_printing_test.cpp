@@ -7,7 +7,6 @@
 #include <fstream>
 #include <thread>
 
-#include "core/cp850.h"
 #include "core/temp_folder.h"
 #include "registers/shop_fixture.h"
 #include "reports/goods_reports.h"
@@ -18,7 +17,6 @@
 #include "reports/print/pdf_test_tools.h"
 #include "reports/print/printer.h"
 #include "reports/print/private_cupsd.h"
-#include "reports/print/text_sheets.h"
 #include "toolkit/terminal/keys.h"
 
 namespace reports {
@@ -27,6 +25,7 @@ namespace {
 using namespace terminal;
 using print::testing::PrivateCupsd;
 using print::testing::readFile;
+using print::testing::wordsOfLines;
 using registers::shop::num;
 
 // Titles of every job the queue has seen, finished ones included.
@@ -156,18 +155,6 @@ class StationHome {
   std::optional<std::string> saved_;
 };
 
-// The non-blank lines of a text, their runs of blanks as one.
-std::vector<std::string> wordsOfLines(const std::vector<std::string>& lines) {
-  std::vector<std::string> out;
-  for (const std::string& line : lines) {
-    std::string words;
-    for (char c : core::trim(line))
-      if (c != ' ' || words.back() != ' ') words += c;
-    if (!words.empty()) out.push_back(words);
-  }
-  return out;
-}
-
 TEST_F(CupsPrintingTest, AQueueWithADriverGetsAPdfOnItsPaperAndItsFiltersPassItOnUnscaled) {
   if (!print::testing::popplerAvailable()) GTEST_SKIP() << "pdftotext is not installed";
   struct Case {
@@ -203,10 +190,7 @@ TEST_F(CupsPrintingTest, AQueueWithADriverGetsAPdfOnItsPaperAndItsFiltersPassItO
     EXPECT_EQ(print::testing::pdfInfo(printed, "Page size"), c.pageSize);
     const auto pages = print::testing::pdfTextPages(printed, "-layout");
     ASSERT_EQ(pages.size(), 1u);
-    const std::vector<print::Sheet> sheets = print::sheetsOf(golden);
-    std::vector<std::string> lines;
-    for (const print::Row& row : sheets.at(0)) lines.push_back(core::cp850ToUtf8(row.text));
-    EXPECT_EQ(wordsOfLines(pages[0]), wordsOfLines(lines));
+    EXPECT_EQ(wordsOfLines(pages[0]), wordsOfLines(print::testing::textPagesOf(golden).at(0)));
     // The filters neither moved nor scaled the text laid out for the queue's paper.
     std::string own;
     std::optional<print::Paper> paper;

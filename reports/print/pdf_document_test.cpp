@@ -18,6 +18,7 @@ namespace {
 using testing::pdfInfo;
 using testing::pdfTextPages;
 using testing::pdfWords;
+using testing::wordsOfLines;
 
 class PdfDocumentTest : public ::testing::Test {
  protected:
@@ -35,20 +36,10 @@ class PdfDocumentTest : public ::testing::Test {
 
 std::string rtrim(std::string s) { return s.erase(s.find_last_not_of(' ') + 1); }
 
-// Runs of blanks as one blank: the spacing pdftotext -layout guesses from the gaps.
-std::string words(std::string_view line) {
-  std::string out;
-  for (char c : core::trim(line)) {
-    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
-    out += c;
-  }
-  return out;
-}
-
-std::vector<std::string> nonBlank(const std::vector<std::string>& lines, std::string (*form)(std::string_view)) {
+std::vector<std::string> nonBlank(const std::vector<std::string>& lines) {
   std::vector<std::string> out;
   for (const std::string& l : lines)
-    if (!core::trim(l).empty()) out.push_back(form(l));
+    if (!core::trim(l).empty()) out.push_back(l);
   return out;
 }
 
@@ -59,16 +50,6 @@ std::vector<std::string> unindented(std::vector<std::string> lines) {
   for (std::string& l : lines) l = rtrim(l.substr(std::min(indent, l.size())));
   return lines;
 }
-
-std::vector<std::string> sheetText(const Sheet& sheet) {
-  std::vector<std::string> out;
-  for (const Row& row : sheet)
-    if (!row.text.empty()) out.push_back(core::cp850ToUtf8(row.text));
-  return out;
-}
-
-std::string asIs(std::string_view s) { return std::string(s); }
-std::string wordsOf(std::string_view s) { return words(s); }
 
 std::size_t characters(const std::string& utf8) {
   return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
@@ -100,7 +81,7 @@ TEST_F(PdfDocumentTest, EachDocumentReadsBackAsItsTextJobPageForPage) {
     SCOPED_TRACE(d.what);
     const std::string job = testing::readFile(testing::goldenFile(d.folder, d.golden));
     ASSERT_FALSE(job.empty()) << d.golden;
-    const std::vector<Sheet> sheets = sheetsOf(job);
+    const auto sheets = testing::textPagesOf(job);
     const std::string pdf = render(job);
     EXPECT_EQ(pdfInfo(pdf, "Pages"), std::to_string(sheets.size())) << "one page per sheet";
     const auto layout = pdfTextPages(pdf, "-layout");
@@ -110,9 +91,8 @@ TEST_F(PdfDocumentTest, EachDocumentReadsBackAsItsTextJobPageForPage) {
     ASSERT_EQ(layout.size(), sheets.size());
     ASSERT_EQ(fixed.size(), sheets.size());
     for (std::size_t p = 0; p < sheets.size(); ++p) {
-      const std::vector<std::string> rows = sheetText(sheets[p]);
-      EXPECT_EQ(nonBlank(layout[p], wordsOf), nonBlank(rows, wordsOf)) << "page " << p + 1 << " with -layout";
-      EXPECT_EQ(unindented(nonBlank(fixed[p], asIs)), unindented(rows)) << "page " << p + 1 << " column for column";
+      EXPECT_EQ(wordsOfLines(layout[p]), wordsOfLines(sheets[p])) << "page " << p + 1 << " with -layout";
+      EXPECT_EQ(unindented(nonBlank(fixed[p])), unindented(nonBlank(sheets[p]))) << "page " << p + 1 << " column for column";
     }
   }
 }
@@ -129,10 +109,10 @@ TEST_F(PdfDocumentTest, EveryCharacterOfCodePage850IsRealTextOfItsOwn) {
   const auto pages = pdfTextPages(render(job), "-layout");
   ASSERT_EQ(pages.size(), 1u);
   std::vector<std::string> got;
-  for (const std::string& line : nonBlank(pages[0], wordsOf)) got.push_back(core::utf8ToCp850(line));
+  for (const std::string& line : wordsOfLines(pages[0])) got.push_back(core::utf8ToCp850(line));
   std::vector<std::string> want;
-  for (const Row& row : sheets[0]) want.push_back(words(row.text));
-  EXPECT_EQ(got, want);
+  for (const Row& row : sheets[0]) want.push_back(row.text);
+  EXPECT_EQ(got, wordsOfLines(want));
 }
 
 TEST_F(PdfDocumentTest, TheWidestRowAndSixtySixRowsFitInsideTheMarginsOfThePaper) {

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/cp850.h"
 #include "core/temp_folder.h"
+#include "reports/print/text_sheets.h"
 
 namespace print::testing {
 
@@ -81,6 +83,29 @@ inline std::vector<PdfWord> pdfWords(const std::string& pdf) {
     words.push_back({page, std::stod(m.str(1)), std::stod(m.str(2)), std::stod(m.str(3)), std::stod(m.str(4)), m.str(5)});
   }
   return words;
+}
+
+// The non-blank lines, trimmed and with each run of blanks as one blank: the words of each line
+// in order, which is what `pdftotext -layout` reads back for sure (it guesses the spacing).
+inline std::vector<std::string> wordsOfLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    std::string words;
+    for (char c : core::trim(line))
+      if (c != ' ' || words.back() != ' ') words += c;
+    if (!words.empty()) out.push_back(words);
+  }
+  return out;
+}
+
+// The text of each sheet of a text job, as UTF-8 lines.
+inline std::vector<std::vector<std::string>> textPagesOf(std::string_view job) {
+  std::vector<std::vector<std::string>> pages;
+  for (const Sheet& sheet : sheetsOf(job)) {
+    pages.emplace_back();
+    for (const Row& row : sheet) pages.back().push_back(core::cp850ToUtf8(row.text));
+  }
+  return pages;
 }
 
 }  // namespace print::testing
