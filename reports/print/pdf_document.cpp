@@ -92,30 +92,45 @@ Grid gridFor(const Typeface& t, const Paper& paper, std::size_t columns) {
   return {size, paper.left, size * t.advance, paper.top + (rowPitch - size * lineHeight) / 2 + size * t.ascent, rowPitch};
 }
 
-// A row's characters as glyphs at their columns, each with its own text. Blanks of the row's own
-// text are glyphs too, so a text extractor reads its spacing as it is instead of guessing it
-// from the gaps; the blanks of an overstrike layer are where it has nothing.
-void drawText(cairo_t* cr, const Typeface& t, const Grid& g, double baseline, const std::string& row, bool blanks) {
-  std::vector<cairo_glyph_t> glyphs;
-  std::vector<cairo_text_cluster_t> clusters;
-  std::string text;
-  for (std::size_t col = 0; col < row.size(); ++col) {
-    const auto b = static_cast<unsigned char>(row[col]);
-    if (b == ' ' && !blanks) continue;
-    glyphs.push_back({t.glyph[b], g.x0 + static_cast<double>(col) * g.cellWidth, baseline});
-    clusters.push_back({static_cast<int>(t.utf8[b].size()), 1});
-    text += t.utf8[b];
-  }
-  if (glyphs.empty()) return;
-  cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), glyphs.data(), static_cast<int>(glyphs.size()),
-                         clusters.data(), static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
-}
+// The glyphs of one page, each with its own text, drawn in one go (the PDF surface's cost is
+// mostly per drawing call, not per glyph).
+class PageText {
+ public:
+  PageText(const Typeface& t, const Grid& g) : t_(t), g_(g) {}
 
-// The row's text, then what was struck over it.
-void drawRow(cairo_t* cr, const Typeface& t, const Grid& g, double baseline, const Row& row) {
-  drawText(cr, t, g, baseline, row.text, true);
-  for (const std::string& layer : row.overstrikes) drawText(cr, t, g, baseline, layer, false);
-}
+  // A row's characters at their columns, then what was struck over them; blanks draw nothing
+  // (a text extractor reads the spacing from where the glyphs stand).
+  void add(const Row& row, std::size_t index) {
+    const double baseline = g_.firstBaseline + static_cast<double>(index) * g_.rowPitch;
+    add(row.text, baseline);
+    for (const std::string& layer : row.overstrikes) add(layer, baseline);
+  }
+
+  void draw(cairo_t* cr) {
+    if (!glyphs_.empty())
+      cairo_show_text_glyphs(cr, text_.data(), static_cast<int>(text_.size()), glyphs_.data(),
+                             static_cast<int>(glyphs_.size()), clusters_.data(), static_cast<int>(clusters_.size()),
+                             cairo_text_cluster_flags_t{});
+    glyphs_.clear(), clusters_.clear(), text_.clear();
+  }
+
+ private:
+  void add(const std::string& characters, double baseline) {
+    for (std::size_t col = 0; col < characters.size(); ++col) {
+      const auto b = static_cast<unsigned char>(characters[col]);
+      if (b == ' ') continue;
+      glyphs_.push_back({t_.glyph[b], g_.x0 + static_cast<double>(col) * g_.cellWidth, baseline});
+      clusters_.push_back({static_cast<int>(t_.utf8[b].size()), 1});
+      text_ += t_.utf8[b];
+    }
+  }
+
+  const Typeface& t_;
+  const Grid& g_;
+  std::vector<cairo_glyph_t> glyphs_;
+  std::vector<cairo_text_cluster_t> clusters_;
+  std::string text_;
+};
 
 }  // namespace
 
@@ -133,9 +148,10 @@ PrintStatus renderPdf(std::string_view job, const Paper& paper, const std::strin
   cairo_t* cr = cairo_create(surface);
   cairo_set_font_face(cr, t->face);
   cairo_set_font_size(cr, grid.size);
+  PageText page(*t, grid);
   for (const Sheet& sheet : sheets) {
-    for (std::size_t r = 0; r < sheet.size(); ++r)
-      drawRow(cr, *t, grid, grid.firstBaseline + static_cast<double>(r) * grid.rowPitch, sheet[r]);
+    for (std::size_t r = 0; r < sheet.size(); ++r) page.add(sheet[r], r);
+    page.draw(cr);
     cairo_show_page(cr);
   }
   cairo_status_t status = cairo_status(cr);
