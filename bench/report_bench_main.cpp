@@ -100,26 +100,31 @@ std::string lastJob(const char* folder) {
 }
 
 // The balance as text and as PDF, `rounds` times each in turns (a shared machine's speed swings
-// from one second to the next); the best processor time of each side and their ratio.
+// from one second to the next); the best processor and elapsed times of each side, their ratio.
 void balanceTextAndPdf(terminal::HeadlessTerminal& term, int rounds) {
   const std::unique_ptr<print::Printer> text = print::printerFor("dir:balanco-texto");
   const std::unique_ptr<print::Printer> pdf = print::printerFor("pdf:balanco-pdf");
-  double bestText = 1e300, bestPdf = 1e300;
+  struct Best {
+    double processor = 1e300, elapsed = 1e300;
+  } bestText, bestPdf;
   for (int i = 0; i < rounds; ++i) {
     for (print::Printer* p : {text.get(), pdf.get()}) {
       print::setPrinter(p);
       term.key(terminal::kEnter);
-      double& best = p == text.get() ? bestText : bestPdf;
-      best = std::min(best, processorMillis(reports::BCUSTO));
+      Best& best = p == text.get() ? bestText : bestPdf;
+      double processor = 0;
+      best.elapsed = std::min(best.elapsed, millis([&] { processor = processorMillis(reports::BCUSTO); }));
+      best.processor = std::min(best.processor, processor);
     }
   }
   const std::string job = lastJob("balanco-texto");
-  std::printf("balance as text and as PDF, best of %d rounds each (processor time)\n", rounds);
-  std::printf("%-52s %10.1f ms %10.1f MB %6zu pages\n", "  text job (dir:)", bestText, static_cast<double>(job.size()) / 1e6,
-              print::sheetsOf(job).size());
-  std::printf("%-52s %10.1f ms %10.1f MB\n", "  PDF document (pdf:)", bestPdf,
+  std::printf("balance as text and as PDF, best of %d rounds each: processor / elapsed time\n", rounds);
+  std::printf("%-40s %8.1f / %8.1f ms %8.1f MB %6zu sheets\n", "  text job (dir:)", bestText.processor,
+              bestText.elapsed, static_cast<double>(job.size()) / 1e6, print::sheetsOf(job).size());
+  std::printf("%-40s %8.1f / %8.1f ms %8.1f MB\n", "  PDF document (pdf:)", bestPdf.processor, bestPdf.elapsed,
               static_cast<double>(lastJob("balanco-pdf").size()) / 1e6);
-  std::printf("%-52s %10.1f x   (goal: at most 10 x, and under 1000 ms)\n", "  PDF / text", bestPdf / bestText);
+  std::printf("%-40s %8.1f x (processor time; goal: at most 10 x, and under 1000 ms)\n", "  PDF / text",
+              bestPdf.processor / bestText.processor);
 }
 
 }  // namespace
