@@ -27,6 +27,23 @@ struct Typeface {
   double advance = 0, ascent = 0, descent = 0;
 };
 
+// The font's one glyph for a character, with its advance; false when the font has none.
+bool glyphOf(cairo_scaled_font_t* font, const std::string& utf8, unsigned long& index, double& advance) {
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  const bool one = cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
+                                                    &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+                   count == 1 && glyphs[0].index != 0;
+  if (one) {
+    cairo_text_extents_t extents;
+    cairo_scaled_font_glyph_extents(font, glyphs, 1, &extents);
+    index = glyphs[0].index, advance = extents.x_advance;
+  }
+  cairo_glyph_free(glyphs);
+  return one;
+}
+
+// Every character's glyph and the metrics, at a size of one (unhinted).
 bool measure(Typeface& t) {
   cairo_matrix_t unit, identity;
   cairo_matrix_init_scale(&unit, 1, 1);
@@ -39,20 +56,11 @@ bool measure(Typeface& t) {
   cairo_font_extents_t extents;
   cairo_scaled_font_extents(font, &extents);
   t.ascent = extents.ascent, t.descent = extents.descent;
-  for (int b = 32; ok && b < 256; ++b) {
+  for (int b = 33; ok && b < 256; ++b) {
     t.utf8[b] = core::cp850ToUtf8(std::string(1, static_cast<char>(b)));
-    cairo_glyph_t* glyphs = nullptr;
-    int count = 0;
-    ok = cairo_scaled_font_text_to_glyphs(font, 0, 0, t.utf8[b].data(), static_cast<int>(t.utf8[b].size()), &glyphs,
-                                          &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
-         count == 1;
-    if (ok) t.glyph[b] = glyphs[0].index;
-    if (ok && b == 'M') {
-      cairo_text_extents_t m;
-      cairo_scaled_font_glyph_extents(font, glyphs, 1, &m);
-      t.advance = m.x_advance;
-    }
-    cairo_glyph_free(glyphs);
+    double advance = 0;
+    ok = b == 127 || glyphOf(font, t.utf8[b], t.glyph[b], advance);  // DEL is never drawn
+    if (b == 'M') t.advance = advance;
   }
   cairo_scaled_font_destroy(font);
   return ok && t.advance > 0 && t.ascent + t.descent > 0;
@@ -69,8 +77,9 @@ const Typeface* typeface() {
     auto t = std::make_unique<Typeface>();
     t->face = cairo_ft_font_face_create_for_pattern(pattern);
     FcPatternDestroy(pattern);
-    if (cairo_font_face_status(t->face) != CAIRO_STATUS_SUCCESS || !measure(*t)) return nullptr;
-    return t;
+    if (cairo_font_face_status(t->face) == CAIRO_STATUS_SUCCESS && measure(*t)) return t;
+    cairo_font_face_destroy(t->face);
+    return nullptr;
   }();
   return loaded.get();
 }
