@@ -62,7 +62,9 @@ class PrivateCupsd {
     write(r / "ppd/laser.ppd", pdfPrinterDriver("A4"));
     write(r / "ppd/carta.ppd", pdfPrinterDriver("Letter"));
     write(r / "printers.conf",
-          queue("balcao", "Idle") + queue("parada", "Stopped") + queue("laser", "Idle") + queue("carta", "Idle"));
+          // A raw queue may have a default paper too (lpadmin -o media=...), yet no driver to use it.
+          queue("balcao", "Idle", "Option media iso_a4_210x297mm\n") + queue("parada", "Stopped") +
+              queue("laser", "Idle") + queue("carta", "Idle"));
     start();
   }
 
@@ -81,9 +83,10 @@ class PrivateCupsd {
  private:
   static void write(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }
 
-  std::string queue(const std::string& name, const std::string& state) const {
+  // `options`: printers.conf lines of the queue's defaults.
+  std::string queue(const std::string& name, const std::string& state, const std::string& options = {}) const {
     return "<Printer " + name + ">\nState " + state + "\nAccepting Yes\nDeviceURI tofile:" + output(name).string() +
-           "\n</Printer>\n";
+           "\n" + options + "</Printer>\n";
   }
 
   // The driver (PPD) of a printer that takes PDF documents on A4 or Letter, with margins of 1/6
