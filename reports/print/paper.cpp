@@ -19,9 +19,4 @@ Paper a4Paper() {
   return paperInHundredthsOfMm("iso_a4_210x297mm", 21000, 29700, m, m, m, m);
 }
 
-Paper letterPaper() {
-  const int m = kMarginHundredths;
-  return paperInHundredthsOfMm("na_letter_8.5x11in", 21590, 27940, m, m, m, m);
-}
-
 }  // namespace print

@@ -16,7 +16,6 @@ struct Paper {
 
 // The default sheet: A4 with 10 mm margins all round, inside what any printer prints.
 Paper a4Paper();
-Paper letterPaper();
 
 // From sizes in hundredths of a millimetre, as print servers give them.
 Paper paperInHundredthsOfMm(std::string media, int width, int length, int left, int top, int right, int bottom);

@@ -18,6 +18,8 @@ namespace print {
 
 namespace {
 
+constexpr std::size_t kDocumentColumns = 80;  // the documents' width: narrower jobs are not enlarged
+
 // The printing font as drawn: its face, each code page 850 byte's glyph and text, and the
 // metrics of one em.
 struct Typeface {
@@ -150,7 +152,7 @@ PrintStatus renderPdf(std::string_view job, const Paper& paper, const std::strin
   const Typeface* t = typeface();
   if (!t) return PrintStatus::failure("PDF: no monospace font holds every character (fonts-dejavu-core)");
   const std::vector<Sheet> sheets = sheetsOf(job);
-  const Grid grid = gridFor(*t, paper, std::max<std::size_t>(kDocumentColumns, widestRow(sheets)));
+  const Grid grid = gridFor(*t, paper, std::max(kDocumentColumns, widestRow(sheets)));
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendTo, &pdf, paper.width, paper.height);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, core::cp850ToUtf8(title).c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "estoque");

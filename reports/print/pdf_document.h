@@ -13,8 +13,6 @@
 
 namespace print {
 
-inline constexpr int kDocumentColumns = 80;
-
 // Writes the document into `pdf`; a failure (no printing font, the PDF library's error) says why.
 PrintStatus renderPdf(std::string_view job, const Paper& paper, const std::string& title, std::string& pdf);
 

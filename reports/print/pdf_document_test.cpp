@@ -126,7 +126,8 @@ TEST_F(PdfDocumentTest, TheWidestRowAndSixtySixRowsFitInsideTheMarginsOfThePaper
   };
   const Case papers[] = {
       {"A4, 10 mm all round", a4Paper(), "595.276 x 841.89 pts (A4)"},
-      {"Letter, 10 mm all round", letterPaper(), "612 x 792 pts (letter)"},
+      {"Letter, a quarter inch all round", paperInHundredthsOfMm("na_letter_8.5x11in", 21590, 27940, 635, 635, 635, 635),
+       "612 x 792 pts (letter)"},
       {"a queue's A4 with narrow sides and a wide foot",
        paperInHundredthsOfMm("iso_a4_210x297mm", 21000, 29700, 423, 500, 423, 2500), "595.276 x 841.89 pts (A4)"},
   };
