@@ -23,6 +23,11 @@ constexpr std::size_t kDocumentColumns = 80;  // the documents' width: narrower 
 // The printing font as drawn: its face, each code page 850 byte's glyph and text, and the
 // metrics of one em.
 struct Typeface {
+  Typeface() = default;
+  Typeface(const Typeface&) = delete;
+  Typeface& operator=(const Typeface&) = delete;
+  ~Typeface() { cairo_font_face_destroy(face); }
+
   cairo_font_face_t* face = nullptr;
   std::array<unsigned long, 256> glyph{};
   std::array<std::string, 256> utf8;
@@ -80,7 +85,6 @@ const Typeface* typeface() {
     t->face = cairo_ft_font_face_create_for_pattern(pattern);
     FcPatternDestroy(pattern);
     if (cairo_font_face_status(t->face) == CAIRO_STATUS_SUCCESS && measure(*t)) return t;
-    cairo_font_face_destroy(t->face);
     return nullptr;
   }();
   return loaded.get();
