@@ -1,8 +1,10 @@
 // Goods reports benchmark: the inventory balance printed and previewed, the shopping list and
 // the price list over a shop of many goods (100,000 by default), in a temporary shop folder
-// with the printer mapped to a job folder. Prints elapsed milliseconds per report.
-// Usage: report_bench [goods]
+// with the printer mapped to a job folder. Prints elapsed milliseconds per report. Then the
+// balance printed as text (dir:) and as PDF (pdf:) in turns, with the processor time of each.
+// Usage: report_bench [goods [rounds]]   (report_bench 10000 gives the 169-page balance)
 #include <stdlib.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "reports/print/print_output.h"
 #include "reports/print/print_run.h"
 #include "reports/print/printer.h"
+#include "reports/print/text_sheets.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/engine/host_path.h"
@@ -79,11 +82,57 @@ void timeReport(const char* what, void (*routine)()) {
 }
 
 
+double processorMillis(const std::function<void()>& fn) {
+  timespec start{}, end{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+  fn();
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+  return (static_cast<double>(end.tv_sec - start.tv_sec) * 1e9 + static_cast<double>(end.tv_nsec - start.tv_nsec)) / 1e6;
+}
+
+std::string lastJob(const char* folder) {
+  std::filesystem::path last;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) last = std::max(last, e.path());
+  std::FILE* f = std::fopen(last.c_str(), "rb");
+  std::string s(static_cast<std::size_t>(std::filesystem::file_size(last)), '\0');
+  if (f) s.resize(std::fread(s.data(), 1, s.size(), f)), std::fclose(f);
+  return s;
+}
+
+// The balance as text and as PDF, `rounds` times each in turns (a shared machine's speed swings
+// from one second to the next); the best processor and elapsed times of each side, their ratio.
+void balanceTextAndPdf(terminal::HeadlessTerminal& term, int rounds) {
+  const std::unique_ptr<print::Printer> text = print::printerFor("dir:balanco-texto");
+  const std::unique_ptr<print::Printer> pdf = print::printerFor("pdf:balanco-pdf");
+  struct Best {
+    double processor = 1e300, elapsed = 1e300;
+  } bestText, bestPdf;
+  for (int i = 0; i < rounds; ++i) {
+    for (print::Printer* p : {text.get(), pdf.get()}) {
+      print::setPrinter(p);
+      term.key(terminal::kEnter);
+      Best& best = p == text.get() ? bestText : bestPdf;
+      double processor = 0;
+      best.elapsed = std::min(best.elapsed, millis([&] { processor = processorMillis(reports::BCUSTO); }));
+      best.processor = std::min(best.processor, processor);
+    }
+  }
+  const std::string job = lastJob("balanco-texto");
+  std::printf("balance as text and as PDF, best of %d rounds each: processor / elapsed time\n", rounds);
+  std::printf("%-40s %8.1f / %8.1f ms %8.1f MB %6zu sheets\n", "  text job (dir:)", bestText.processor,
+              bestText.elapsed, static_cast<double>(job.size()) / 1e6, print::sheetsOf(job).size());
+  std::printf("%-40s %8.1f / %8.1f ms %8.1f MB\n", "  PDF document (pdf:)", bestPdf.processor, bestPdf.elapsed,
+              static_cast<double>(lastJob("balanco-pdf").size()) / 1e6);
+  std::printf("%-40s %8.1f x (processor time; goal: at most 10 x, and under 1000 ms)\n", "  PDF / text",
+              bestPdf.processor / bestText.processor);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace terminal;
   const long count = argc > 1 ? std::atol(argv[1]) : 100000;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
   store::testing::ShopFolder shop("estoque-report-bench");
   HeadlessTerminal term;
   setTerminal(&term);
@@ -117,6 +166,8 @@ int main(int argc, char** argv) {
   term.key(kEnd).key(kPgUp).key(kHome).key(kEsc);
   report("viewer alone over balanco.txt (End, PgUp, Home, Esc)",
          millis([&] { toolkit::textViewer(text, 1, 1, 23, 78); }), text.size());
+
+  balanceTextAndPdf(term, rounds);
 
   print::setPrinter(nullptr);
   engine::db().closeAll();

@@ -7,6 +7,7 @@
 #include "core/cp850.h"
 #include "registers/goods_register.h"
 #include "registers/shop_fixture.h"
+#include "reports/print/pdf_test_tools.h"
 #include "reports/print/print_output.h"
 #include "reports/print/print_test_fixture.h"
 #include "reports/print/printer.h"
@@ -17,6 +18,7 @@
 namespace reports {
 namespace {
 
+using namespace core::literals;
 using namespace terminal;
 using print::testing::expectGolden;
 using print::testing::readFile;
@@ -52,6 +54,31 @@ TEST_F(GoodsReportTest, PrintsEveryLiveItemWithPromotionAndDaysToExpiry) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].filename(), "000001-IMPGERAL.prn");
   expectGolden(readFile(list[0]), "reports", "impgeral.prn");
+}
+
+TEST_F(GoodsReportTest, AsAPdfTheReportReadsAsItsTextJobEveryAccentIncluded) {
+  if (!print::testing::popplerAvailable()) GTEST_SKIP() << "pdftotext is not installed";
+  print::testing::setPrintHeader(std::string("MERCEARIA SÃO JOSÉ"_cp), std::string("Praça da Matriz, 12"_cp));
+  addGoods(std::string("AÇÚCAR CRISTAL 5KG"_cp), 8, {{"XPRECO", num(21.5)}});
+  addGoods(std::string("PÃO DE QUEIJO CONGELADO"_cp), 3,
+           {{"XPRECO", num(18.9)}, {"PERECIVEL", core::Value("S")}, {"VENCIMENTO", core::Value(today.plusDays(12))}});
+  addGoods(std::string("MAÇÃ FUJI ÓTIMA QUALIDADE"_cp), 40, {{"XPRECO", num(9.99)}, {"PROMOCAO", num(5)}});
+  const std::unique_ptr<print::Printer> pdf = print::printerFor("pdf:impressos");
+  for (print::Printer* printer : {&print::printer(), pdf.get()}) {
+    print::setPrinter(printer);
+    engine::db().select(store::kEstoque);
+    term.key(kEnter);
+    IMPGERAL();
+  }
+  printing_->use();
+  const auto list = jobs();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1].filename(), "000002-IMPGERAL.pdf");
+  const auto text = print::testing::textPagesOf(readFile(list[0]));
+  const auto read = print::testing::pdfTextPages(readFile(list[1]), "-layout");
+  ASSERT_EQ(read.size(), text.size()) << "one PDF page per page of the text job";
+  for (std::size_t p = 0; p < text.size(); ++p)
+    EXPECT_EQ(print::testing::wordsOfLines(read[p]), print::testing::wordsOfLines(text[p])) << "page " << p + 1;
 }
 
 TEST_F(GoodsReportTest, AnEmptyShopPrintsTheHeaderTitleAndFoot) {

@@ -12,8 +12,10 @@ packages=(
   tmux faketime                          # end-to-end tests
   xvfb xdotool imagemagick python3-xlib x11-utils  # end-to-end tests of the graphical window
   python3 python3-dbfread python3-dbf    # independent dBASE reader and writer for interop tests
-  libcups2-dev                           # the printer: jobs sent raw to a CUPS queue
-  cups                                   # a private cupsd for the printer test
+  libcups2-dev                           # the printer: jobs sent to a CUPS queue
+  libcairo2-dev                          # the printer: jobs as PDF documents (cairo's PDF surface)
+  cups cups-filters                      # a private cupsd for the printer test, raw and driver queues
+  poppler-utils                          # the PDF documents read back in tests (pdftotext, pdfinfo)
   clang-16 libclang-rt-16-dev llvm-16    # fuzzing: libFuzzer (clang 16 is the first with C++20's source_location), llvm-symbolizer
   openssh-server openssh-client sshfs    # end-to-end tests of stations over SSH and of an sshfs shop folder
   dpkg-dev lintian                       # make package: dpkg-shlibdeps, dpkg-buildflags; the package checked

@@ -7,8 +7,8 @@ if [ ! -d "$shop/dados" ]; then
   "$top/$build/tools/estoque-instalar" "$shop" --demo
 fi
 cd "$shop"
-# Printed reports land as files in ./impressos of the shop unless the caller maps LPT1 itself.
-export ESTOQUE_LPT1="${ESTOQUE_LPT1:-dir:impressos}"
+# Printed reports land as PDF files in ./impressos of the shop unless the caller maps LPT1 itself.
+export ESTOQUE_LPT1="${ESTOQUE_LPT1:-pdf:impressos}"
 if [ -x "$top/$build/shell/estoque" ]; then
   exec "$top/$build/shell/estoque"
 fi

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "reports/print/cups_queue.h"
+#include "reports/print/pdf_document.h"
+
 namespace print {
 
 namespace {
@@ -31,6 +34,30 @@ std::string lastError(const std::string& queue) {
   return (queue.empty() ? std::string("CUPS") : queue) + ": " + cupsLastErrorString();
 }
 
+// One document sent as one job.
+struct Document {
+  const char* format = CUPS_FORMAT_RAW;
+  std::string bytes;
+  std::string media;  // the paper a PDF was laid out on: the job asks for it, so it prints unscaled
+};
+
+PrintStatus submit(const std::string& name, const std::string& title, const Document& doc) {
+  cups_option_t* options = nullptr;
+  int count = 0;
+  if (!doc.media.empty()) count = cupsAddOption("media", doc.media.c_str(), count, &options);
+  const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), title.c_str(), count, options);
+  cupsFreeOptions(count, options);
+  if (id == 0) return PrintStatus::failure(lastError(name));
+  if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), id, title.c_str(), doc.format, 1) != HTTP_STATUS_CONTINUE) {
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), id, 0);
+    return PrintStatus::failure(lastError(name));
+  }
+  const bool sent = cupsWriteRequestData(CUPS_HTTP_DEFAULT, doc.bytes.data(), doc.bytes.size()) == HTTP_STATUS_CONTINUE;
+  const bool finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str()) == IPP_STATUS_OK;
+  if (!sent || !finished) return PrintStatus::failure(lastError(name));
+  return {};
+}
+
 }  // namespace
 
 bool CupsPrinter::ready() {
@@ -45,19 +72,18 @@ PrintStatus CupsPrinter::startJob(const std::string& title) {
 }
 
 PrintStatus CupsPrinter::endJob() {
+  Document doc;
+  doc.bytes = std::move(job_);
+  job_.clear();
   const std::string name = lookUp(queue_).name;
   if (name.empty()) return PrintStatus::failure(lastError(queue_));
-  const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, name.c_str(), title_.c_str(), 0, nullptr);
-  if (id == 0) return PrintStatus::failure(lastError(name));
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), id, title_.c_str(), CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), id, 0);
-    return PrintStatus::failure(lastError(name));
-  }
-  const bool sent = cupsWriteRequestData(CUPS_HTTP_DEFAULT, job_.data(), job_.size()) == HTTP_STATUS_CONTINUE;
-  const bool finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.c_str()) == IPP_STATUS_OK;
-  job_.clear();
-  if (!sent || !finished) return PrintStatus::failure(lastError(name));
-  return {};
+  if (format_ == CupsFormat::AsTheQueueTakes)
+    if (const std::optional<Paper> paper = pdfPaperOf(name)) {
+      std::string pdf;
+      if (PrintStatus made = renderPdf(doc.bytes, *paper, title_, pdf); !made.ok) return made;
+      doc = {CUPS_FORMAT_PDF, std::move(pdf), paper->media};
+    }
+  return submit(name, title_, doc);
 }
 
 }  // namespace print

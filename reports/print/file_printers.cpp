@@ -88,7 +88,7 @@ PrintStatus FolderPrinter::endJob() {
   for (long n = nextJobNumber(folder);; ++n) {
     char number[32];
     std::snprintf(number, sizeof number, "%06ld-", n);
-    const std::string target = (folder / (number + fileNamePart(title_) + ".prn")).string();
+    const std::string target = (folder / (number + fileNamePart(title_) + extension_)).string();
     if (::link(temp.c_str(), target.c_str()) == 0) break;
     if (errno != EEXIST) {
       const std::string failed = reason(target);

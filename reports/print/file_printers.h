@@ -8,12 +8,14 @@
 
 namespace print {
 
-// Jobs land in FOLDER as 000001-TITLE.prn, 000002-..., in printing order. Each is written to a
-// hidden temporary file, synced and then linked to its name, so a reader never sees half a job
-// and an earlier job (also another station's) is never overwritten.
+// Jobs land in FOLDER as 000001-TITLE.prn, 000002-..., in printing order (one numbering for
+// every extension in the folder). Each is written to a hidden temporary file, synced and then
+// linked to its name, so a reader never sees half a job and an earlier job (also another
+// station's) is never overwritten.
 class FolderPrinter final : public Printer {
  public:
-  explicit FolderPrinter(std::string folder) : folder_(std::move(folder)) {}
+  explicit FolderPrinter(std::string folder, std::string extension = ".prn")
+      : folder_(std::move(folder)), extension_(std::move(extension)) {}
   bool ready() override;
   PrintStatus startJob(const std::string& title) override;
   void write(std::string_view bytes) override { job_ += bytes; }
@@ -21,6 +23,7 @@ class FolderPrinter final : public Printer {
 
  private:
   std::string folder_;
+  std::string extension_;
   std::string title_;
   std::string job_;
 };

@@ -10,6 +10,7 @@
 
 #include "core/temp_folder.h"
 #include "reports/print/cups_printer.h"
+#include "reports/print/pdf_printer.h"
 #include "reports/print/print_test_fixture.h"
 #include "store/engine/station_process.h"
 
@@ -36,7 +37,10 @@ TEST(PrinterMapping, EachFormNamesItsTarget) {
   EXPECT_NE(dynamic_cast<CupsPrinter*>(printerFor("").get()), nullptr);
   EXPECT_NE(dynamic_cast<CupsPrinter*>(printerFor("cups").get()), nullptr);
   EXPECT_NE(dynamic_cast<CupsPrinter*>(printerFor("cups:balcao").get()), nullptr);
+  EXPECT_NE(dynamic_cast<CupsPrinter*>(printerFor("cups-raw").get()), nullptr);
+  EXPECT_NE(dynamic_cast<CupsPrinter*>(printerFor("cups-raw:balcao").get()), nullptr);
   EXPECT_NE(dynamic_cast<FolderPrinter*>(printerFor("dir:impressos").get()), nullptr);
+  EXPECT_NE(dynamic_cast<PdfPrinter*>(printerFor("pdf:impressos").get()), nullptr);
   EXPECT_NE(dynamic_cast<PathPrinter*>(printerFor("/dev/usb/lp0").get()), nullptr);
   EXPECT_NE(dynamic_cast<PathPrinter*>(printerFor("LPT1.prn").get()), nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include "reports/print/cups_printer.h"
 #include "reports/print/file_printers.h"
+#include "reports/print/pdf_printer.h"
 
 namespace print {
 
@@ -24,7 +25,11 @@ PrinterState& state() {
 std::unique_ptr<Printer> printerFor(std::string_view mapping) {
   if (mapping.empty() || mapping == "cups") return std::make_unique<CupsPrinter>();
   if (mapping.starts_with("cups:")) return std::make_unique<CupsPrinter>(std::string(mapping.substr(5)));
+  if (mapping == "cups-raw") return std::make_unique<CupsPrinter>(std::string(), CupsFormat::Raw);
+  if (mapping.starts_with("cups-raw:"))
+    return std::make_unique<CupsPrinter>(std::string(mapping.substr(9)), CupsFormat::Raw);
   if (mapping.starts_with("dir:")) return std::make_unique<FolderPrinter>(std::string(mapping.substr(4)));
+  if (mapping.starts_with("pdf:")) return pdfFolderPrinter(std::string(mapping.substr(4)));
   return std::make_unique<PathPrinter>(std::string(mapping));
 }
 

@@ -29,8 +29,11 @@ class Printer {
 };
 
 // A printer for the value of ESTOQUE_LPT1 (unset or empty: "cups"):
-//   "cups"          the CUPS default destination    "cups:NAME"  the queue NAME
-//   "dir:FOLDER"    one new file per job in FOLDER  anything else a device or file, appended to
+//   "cups"          the CUPS default destination    "cups:NAME"      the queue NAME
+//                   (each as the queue takes jobs: raw bytes, or a PDF through its driver)
+//   "cups-raw"      the default destination, raw    "cups-raw:NAME"  the queue NAME, raw
+//   "dir:FOLDER"    one new file per job in FOLDER  "pdf:FOLDER"     one new PDF per job in FOLDER
+//   anything else   a device or file, appended to
 std::unique_ptr<Printer> printerFor(std::string_view mapping);
 std::unique_ptr<Printer> printerFromEnvironment();
 

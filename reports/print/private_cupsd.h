@@ -1,7 +1,9 @@
 // Test support: a CUPS scheduler of the test's own (configuration, spool, logs and queues in a
-// temporary folder, listening on a free local port) with two raw queues whose device is a file:
-// "balcao" (idle) and "parada" (stopped). The device is a small backend that copies each job's
-// bytes into ROOT/out/QUEUE.prn. Header only; the program does not include it.
+// temporary folder, listening on a free local port) with queues whose device is a file: two raw
+// ones, "balcao" (idle) and "parada" (stopped), and two with the driver of a printer that takes
+// PDF documents, "laser" (A4 by default) and "carta" (Letter). The device is a small backend that
+// copies each job's bytes, as the queue's filters left them, into ROOT/out/QUEUE.prn. Header
+// only; the program does not include it.
 #pragma once
 
 #include <arpa/inet.h>
@@ -32,7 +34,7 @@ class PrivateCupsd {
   PrivateCupsd() : root_("estoque-cupsd") {
     namespace fs = std::filesystem;
     const fs::path r = root_.path();
-    for (const char* d : {"spool", "cache", "state", "log", "out", "bin/backend"}) fs::create_directories(r / d);
+    for (const char* d : {"spool", "cache", "state", "log", "out", "bin/backend", "ppd"}) fs::create_directories(r / d);
     fs::permissions(r, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                            fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(r / "out", fs::perms::all | fs::perms::sticky_bit);
@@ -57,7 +59,12 @@ class PrivateCupsd {
                         (r / "log/error_log").string() + "\nPageLog " + (r / "log/page_log").string() + "\n";
     if (::geteuid() == 0) files += "User lp\nGroup lp\n";  // the scheduler refuses to run jobs as root
     write(r / "cups-files.conf", files);
-    write(r / "printers.conf", queue("balcao", "Idle") + queue("parada", "Stopped"));
+    write(r / "ppd/laser.ppd", pdfPrinterDriver("A4"));
+    write(r / "ppd/carta.ppd", pdfPrinterDriver("Letter"));
+    write(r / "printers.conf",
+          // A raw queue may have a default paper too (lpadmin -o media=...), yet no driver to use it.
+          queue("balcao", "Idle", "Option media iso_a4_210x297mm\n") + queue("parada", "Stopped") +
+              queue("laser", "Idle") + queue("carta", "Idle"));
     start();
   }
 
@@ -76,9 +83,33 @@ class PrivateCupsd {
  private:
   static void write(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }
 
-  std::string queue(const std::string& name, const std::string& state) const {
+  // `options`: printers.conf lines of the queue's defaults.
+  std::string queue(const std::string& name, const std::string& state, const std::string& options = {}) const {
     return "<Printer " + name + ">\nState " + state + "\nAccepting Yes\nDeviceURI tofile:" + output(name).string() +
-           "\n</Printer>\n";
+           "\n" + options + "</Printer>\n";
+  }
+
+  // The driver (PPD) of a printer that takes PDF documents on A4 or Letter, with margins of 1/6
+  // inch (12 points) on A4 and 1/4 inch on Letter: the scheduler's filters (cups-filters) fit a
+  // job to the paper and pass it on as PDF.
+  static std::string pdfPrinterDriver(const std::string& paper) {
+    return "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
+           "*LanguageEncoding: ISOLatin1\n*PCFileName: \"ESTOQUE.PPD\"\n*Manufacturer: \"Estoque\"\n"
+           "*Product: \"(Laser)\"\n*ModelName: \"Estoque test laser\"\n*ShortNickName: \"Estoque test laser\"\n"
+           "*NickName: \"Estoque test laser\"\n*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n"
+           "*ColorDevice: False\n*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n"
+           "*TTRasterizer: Type42\n*cupsFilter2: \"application/vnd.cups-pdf application/pdf 0 -\"\n"
+           "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
+           "*DefaultPageSize: " + paper + "\n"
+           "*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
+           "*PageSize Letter/US Letter: \"<</PageSize[612 792]>>setpagedevice\"\n*CloseUI: *PageSize\n"
+           "*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
+           "*DefaultPageRegion: " + paper + "\n"
+           "*PageRegion A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
+           "*PageRegion Letter/US Letter: \"<</PageSize[612 792]>>setpagedevice\"\n*CloseUI: *PageRegion\n"
+           "*DefaultImageableArea: " + paper + "\n*ImageableArea A4/A4: \"12 12 583 830\"\n"
+           "*ImageableArea Letter/US Letter: \"18 18 594 774\"\n*DefaultPaperDimension: " + paper + "\n"
+           "*PaperDimension A4/A4: \"595 842\"\n*PaperDimension Letter/US Letter: \"612 792\"\n";
   }
 
   static int freePort() {

@@ -1,12 +1,11 @@
 #include "toolkit/terminal/window/cell_font.h"
 
 #include <SDL2/SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
-#include <strings.h>
 
 #include <algorithm>
 
 #include "core/cp850.h"
+#include "toolkit/terminal/monospace_font.h"
 #include "toolkit/terminal/window/drawn_glyphs.h"
 
 namespace terminal {
@@ -14,42 +13,6 @@ namespace terminal {
 namespace {
 
 constexpr const char* kLastResort = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-
-// Whether the font has every character of code page 850 that the window does not draw itself.
-bool coversCp850(FcPattern* font) {
-  FcCharSet* chars = nullptr;
-  if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch) return false;
-  for (int b = 0x20; b < 0x100; ++b) {
-    const char32_t ch = core::cp850ToUnicode(static_cast<unsigned char>(b));
-    if (ch == 0x7F || drawnGlyph(ch, 8, 8)) continue;
-    if (!FcCharSetHasChar(chars, ch)) return false;
-  }
-  return true;
-}
-
-std::string matchFile(const std::string& family, bool exactFamily) {
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!match) return {};
-  std::string out;
-  FcChar8* file = nullptr;
-  FcChar8* matched = nullptr;
-  int spacing = 0;
-  const bool mono = FcPatternGetInteger(match, FC_SPACING, 0, &spacing) == FcResultMatch && spacing >= FC_MONO;
-  const bool sameFamily = FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch &&
-                          strcasecmp(reinterpret_cast<const char*>(matched), family.c_str()) == 0;
-  if (mono && (sameFamily || !exactFamily) && coversCp850(match) &&
-      FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-    out = reinterpret_cast<const char*>(file);
-  FcPatternDestroy(match);
-  return out;
-}
 
 bool fileExists(const char* path) {
   SDL_RWops* f = SDL_RWFromFile(path, "rb");
@@ -95,13 +58,9 @@ Mask rendered(TTF_Font* font, char32_t ch, int w, int h) {
 }  // namespace
 
 std::string monospaceFontFile(std::string_view face) {
-  if (!FcInit()) return fileExists(kLastResort) ? kLastResort : "";
-  if (!face.empty()) {
-    std::string exact = matchFile(std::string(face), true);
-    if (!exact.empty()) return exact;
-  }
-  std::string fallback = matchFile("monospace", false);
-  if (!fallback.empty()) return fallback;
+  // Every character the window does not draw itself.
+  std::string file = monospaceFontWith(face, [](char32_t ch) { return !drawnGlyph(ch, 8, 8); });
+  if (!file.empty()) return file;
   return fileExists(kLastResort) ? kLastResort : "";
 }
 
