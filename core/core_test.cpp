@@ -6,6 +6,7 @@
 #include "core/cp850.h"
 #include "core/date.h"
 #include "core/value.h"
+#include "core/wrap_lines.h"
 
 namespace core {
 namespace {
@@ -114,6 +115,22 @@ TEST(Numbers, RoundHalfAwayOnTheDecimalDigits) {
     EXPECT_EQ(shown, c.shown) << "value " << c.value << " to " << c.decimals << " decimals";
     EXPECT_EQ(roundHalfAway(c.value, c.decimals), std::strtod(c.shown, nullptr)) << "value " << c.value;
   }
+}
+
+TEST(WrapLines, CutsAtTheLastBlankThatFits) {
+  const struct {
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"curto", 10, {"curto"}},
+      {"", 10, {""}},
+      {"o estoque precisa de 85 x 25.", 20, {"o estoque precisa de", "85 x 25."}},
+      {"um dois  tres", 8, {"um dois", "tres"}},
+      {"/uma/pasta/muito/comprida/lp0", 10, {"/uma/pasta", "/muito/com", "prida/lp0"}},
+      {"exato dez!", 10, {"exato dez!"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wrapLines(c.text, c.width), c.lines) << c.text;
 }
 
 TEST(Color, ParsesPairsAndEntries) {

@@ -8,6 +8,7 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
+#include "core/wrap_lines.h"
 #include "store/engine/workspace.h"
 #include "toolkit/events.h"
 #include "toolkit/hot_key.h"
@@ -30,22 +31,6 @@ constexpr int kTextWidth = kWindowRight - kWindowLeft - 1;
 // The question window grows downwards with the message, up to this bottom row (the desktop's
 // message line stays clear), then upwards.
 constexpr int kLowestBottom = 21;
-
-// The text cut into lines of at most `width` characters, at the last blank that fits where
-// there is one: a file name at the end of a long message is read whole.
-std::vector<std::string> wrapLines(std::string_view text, int width) {
-  std::vector<std::string> lines;
-  const auto w = static_cast<std::size_t>(width);
-  while (text.size() > w) {
-    std::size_t cut = text.rfind(' ', w);
-    std::size_t next = cut + 1;
-    if (cut == std::string_view::npos || cut == 0) cut = next = w;
-    lines.emplace_back(core::trimRight(text.substr(0, cut)));
-    text.remove_prefix(next);
-  }
-  lines.emplace_back(text);
-  return lines;
-}
 
 // Waits for a key without running key handlers: the error dialogs must not open the
 // calculator or the exit question over a failure.
@@ -117,7 +102,7 @@ std::string dosCode(int osCode) { return "(Erro DOS " + std::to_string(osCode) +
 std::vector<std::string> shownReport(const std::vector<std::string>& lines) {
   std::vector<std::string> shown;
   for (const std::string& line : lines)
-    for (std::string& part : wrapLines(line, kTextWidth)) shown.push_back(std::move(part));
+    for (std::string& part : core::wrapLines(line, kTextWidth)) shown.push_back(std::move(part));
   return shown;
 }
 
@@ -189,7 +174,7 @@ double divide(double a, double b) {
 
 int XALERT(std::string_view message, const std::vector<std::string>& options) {
   ROUTINE("XALERT");
-  std::vector<std::string> lines = wrapLines(message, kTextWidth);
+  std::vector<std::string> lines = core::wrapLines(message, kTextWidth);
   if (lines.size() > 15) lines.resize(15);  // the window then fills rows 1 to 21
   const int extra = static_cast<int>(lines.size()) - 1;  // rows the message needs beyond one
   const int top = std::max(1, 11 - std::max(0, 17 + extra - kLowestBottom));
