@@ -4,7 +4,11 @@
 
 #include <cstring>
 
+#include "core/cp850.h"
+
 namespace print {
+
+using namespace core::literals;
 
 namespace {
 
@@ -27,8 +31,10 @@ QueueState lookUp(const std::string& queue) {
   return s;
 }
 
-std::string lastError(const std::string& queue) {
-  return (queue.empty() ? std::string("CUPS") : queue) + ": " + cupsLastErrorString();
+// The queue is named by the printer's target; the server's own words follow for whoever
+// looks after the printers.
+std::string lastError(const std::string& /*queue*/) {
+  return std::string("O serviço de impressão não aceitou o trabalho ("_cp) + core::utf8ToCp850(cupsLastErrorString()) + ").";
 }
 
 }  // namespace
