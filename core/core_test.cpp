@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/color.h"
 #include "core/cp850.h"
 #include "core/date.h"
 #include "core/value.h"
+#include "core/wrap_lines.h"
 
 namespace core {
 namespace {
@@ -67,6 +70,51 @@ TEST(Numbers, RoundHalfAwayAndNaturalWidth) {
   EXPECT_EQ(formatNumber(42, 10, 0), "        42");
   EXPECT_EQ(formatNumber(123456, 5, 0), "*****");
   EXPECT_EQ(Value::number(3.5, 8, 2).natural(), "    3.50");
+}
+
+// Half away from zero on the decimal digits the number stands for, up to the largest amount the
+// calculator's twelve-digit mask shows: a nudge that grew with the value once turned
+// 5000000000 into 5000000000.01 and 99999999999 into 99999999999.10.
+TEST(Numbers, RoundHalfAwayOnTheDecimalDigits) {
+  const struct {
+    double value;
+    int decimals;
+    const char* shown;  // formatNumber(value, 18, decimals), leading blanks dropped
+  } cases[] = {
+      {0.005, 2, "0.01"},
+      {-0.005, 2, "-0.01"},
+      {0.00499, 2, "0.00"},
+      {0.0049999999, 2, "0.00"},
+      {1.005, 2, "1.01"},  // stored as 1.00499999999999989...
+      {2.505, 2, "2.51"},
+      {-2.505, 2, "-2.51"},
+      {2.675, 2, "2.68"},
+      {999.995, 2, "1000.00"},
+      {0.1 + 0.2, 2, "0.30"},
+      {1.15 * 3, 2, "3.45"},  // 3.4499999999999997 in binary
+      {3 * 0.125, 2, "0.38"},
+      {123456.785, 2, "123456.79"},
+      {5000000000.0, 2, "5000000000.00"},
+      {4999999999.995, 2, "5000000000.00"},
+      {-4999999999.995, 2, "-5000000000.00"},
+      {4999999999.994, 2, "4999999999.99"},
+      {99999999999.0, 2, "99999999999.00"},
+      {999999999999.99, 2, "999999999999.99"},
+      {-999999999999.99, 2, "-999999999999.99"},
+      {999999999999.0, 2, "999999999999.00"},
+      {2.5, 0, "3"},
+      {-2.5, 0, "-3"},
+      {0.4999999, 0, "0"},
+      {12345678901234.5, 0, "12345678901235"},
+      {0.0, 2, "0.00"},
+      {-0.001, 2, "0.00"},  // no "-0.00"
+  };
+  for (const auto& c : cases) {
+    std::string shown = formatNumber(c.value, 18, c.decimals);
+    shown.erase(0, shown.find_first_not_of(' '));
+    EXPECT_EQ(shown, c.shown) << "value " << c.value << " to " << c.decimals << " decimals";
+    EXPECT_EQ(roundHalfAway(c.value, c.decimals), std::strtod(c.shown, nullptr)) << "value " << c.value;
+  }
 }
 
 TEST(Color, ParsesPairsAndEntries) {

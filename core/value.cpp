@@ -1,10 +1,19 @@
 #include "core/value.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "core/fixed_text.h"
 
 namespace core {
+
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
 
 const std::string& Value::str() const {
   static const std::string kEmpty;
@@ -22,14 +31,33 @@ std::string Value::natural() const {
   return "NIL";
 }
 
+// Rounding is decided on the number's decimal digits, not on its binary value: 2.675 is stored
+// as 2.67499999999999982236431605997495353221893310546875, yet it is the 2.675 that was typed
+// or computed. Fifteen significant digits give back every decimal a double holds exactly
+// (every field and the calculator's twelve-digit mask need at most fourteen) and drop the
+// binary noise of sums and products (0.1 + 0.2 is 0.30000000000000004).
 double roundHalfAway(double v, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  const double x = v * scale;
-  // From 2^52 on a double has no fraction left to round, and v * scale may have overflowed.
-  if (!(std::fabs(x) < 4503599627370496.0)) return v;
-  // A nudge of a few units in the last place keeps 2.675 (stored as 2.67499...) rounding up.
-  const double nudged = x + std::copysign(std::fabs(x) * 1e-12 + 1e-9, x);
-  return std::round(nudged) / scale;
+  constexpr int kDigits = 15;
+  if (!std::isfinite(v) || v == 0 || decimals > 22 || decimals < -22) return v;
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, std::fabs(v), std::chars_format::scientific, kDigits - 1);
+  // text is "d.dddddddddddddde[+-]x": the digits d1..d15 stand for 0.d1..d15 * 10^(exponent + 1).
+  const std::string_view shown(text, static_cast<std::size_t>(written.ptr - text));
+  const std::size_t e = shown.find('e');
+  std::string digits(1, shown[0]);
+  digits += shown.substr(2, e - 2);
+  int exponent = 0;
+  std::from_chars(shown.data() + e + (shown[e + 1] == '+' ? 2 : 1), shown.data() + shown.size(), exponent);
+  const int kept = exponent + 1 + decimals;  // digits before the rounding position
+  if (kept >= kDigits) return v;              // nothing below the position: already exact
+  if (kept < 0) return 0;                     // below half of the last kept unit
+  std::int64_t units = 0;
+  for (int i = 0; i < kept; ++i) units = units * 10 + (digits[static_cast<std::size_t>(i)] - '0');
+  if (digits[static_cast<std::size_t>(kept)] >= '5') ++units;
+  // units and 10^|decimals| are exact doubles, so one division or product rounds correctly.
+  const double scale = kPowersOfTen[decimals < 0 ? -decimals : decimals];
+  const double magnitude = decimals < 0 ? static_cast<double>(units) * scale : static_cast<double>(units) / scale;
+  return std::copysign(magnitude, v);
 }
 
 std::string formatNumber(double v, int width, int decimals) {

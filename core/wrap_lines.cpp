@@ -1,12 +1,14 @@
 #include "core/wrap_lines.h"
 
+#include <algorithm>
+
 #include "core/cp850.h"
 
 namespace core {
 
 std::vector<std::string> wrapLines(std::string_view text, int width) {
   std::vector<std::string> lines;
-  const auto w = static_cast<std::size_t>(width);
+  const auto w = static_cast<std::size_t>(std::max(width, 1));
   while (text.size() > w) {
     std::size_t cut = text.rfind(' ', w);
     std::size_t next = cut + 1;

@@ -122,9 +122,11 @@ void ORCAMENTO() {
   setQuoteFilter();
   toolkit::RSTENV(wait);
   resetSelection();
-  toolkit::EnvRecord lower = toolkit::WIN(13, 0, 22, 78, "F3 - Exclui / F4 - Imprime / F5 - Retorna ao estoque");
+  // A row apart, so that the lower window's caption, in the top side of its frame, is not
+  // covered by the upper window or its frame (each list keeps all its rows).
+  toolkit::EnvRecord lower = toolkit::WIN(14, 0, 22, 78, "F3 - Exclui / F4 - Imprime / F5 - Retorna ao estoque");
   toolkit::EnvRecord upper =
-      toolkit::WIN(1, 0, 12, 78, "F1 - Move para lista de orçamento / F2 - Lista de orçamento"_cp);
+      toolkit::WIN(1, 0, 11, 78, "F1 - Move para lista de orçamento / F2 - Lista de orçamento"_cp);
   toolkit::TableBrowseOptions goods;
   goods.columns = {"NOME", "XPRECO", "QTDE"};
   goods.headings = {"Nome", std::string("Preço R$"_cp), "Qtde"};

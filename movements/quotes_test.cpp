@@ -51,6 +51,20 @@ class QuoteTest : public testing::ShopTest {
   }
 };
 
+// Both windows' captions are read on a text terminal: each in the top side of its frame, the
+// lower one not covered by the upper window.
+TEST_F(QuoteTest, BothWindowsShowTheirKeysInTheirFrames) {
+  std::string screen;
+  term.checkpoint([&] {
+    for (int r = 0; r < term.rows(); ++r) screen += term.composedRow(r) + "\n";
+  });
+  term.key(kEsc);
+  ORCAMENTO();
+  EXPECT_NE(screen.find("F1 - Move para lista de or\xC3\xA7" "amento / F2 - Lista de or\xC3\xA7" "amento"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("F3 - Exclui / F4 - Imprime / F5 - Retorna ao estoque"), std::string::npos) << screen;
+}
+
 TEST_F(QuoteTest, ALineCopiesTheGoodsAndTheSameGoodsTwiceMakeTwoLines) {
   term.checkpoint([this] {
     EXPECT_EQ(term.windowCaption(term.topWindow()), core::utf8ToCp850("F1 - Move para lista de orçamento / F2 - Lista de orçamento"));

@@ -9,6 +9,7 @@
 #include "store/datainit.h"
 #include "store/engine/error_hook.h"
 #include "store/engine/workspace.h"
+#include "store/kept_record.h"
 #include "store/locks.h"
 #include "toolkit/centra.h"
 #include "toolkit/menus.h"
@@ -76,6 +77,7 @@ int printMenu(const RegisterDescription& d) {
     std::string name = item.routine;
     toolkit::Action action = [name] {
       auto& reports = registersState().reports;
+      const store::KeptRecord highlighted;  // a list leaves the pointer past the last record
       if (auto found = reports.find(name); found != reports.end() && found->second) found->second();
     };
     toolkit::ADDDOWNITEM(menu, item.text, item.message, action);

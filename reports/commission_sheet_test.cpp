@@ -2,6 +2,7 @@
 // gross value, the detailed and simplified sheets with the same total.
 #include "reports/movement_reports.h"
 
+#include "registers/employees_register.h"
 #include "reports/report_test_shop.h"
 #include "toolkit/terminal/keys.h"
 
@@ -70,6 +71,19 @@ TEST_F(CommissionSheetTest, TheSimplifiedSheetHasTheDetailedTotal) {
   const std::string total = "Total a receber.....:  R$      1.72";
   EXPECT_NE(print::testing::readFile(list[0]).find(total), std::string::npos);
   EXPECT_NE(print::testing::readFile(list[1]).find(total), std::string::npos);
+}
+
+// The employees' print menu stays open: the sheet printed right after the list of employees is
+// the highlighted employee's, not a blank one from past the last record.
+TEST_F(CommissionSheetTest, TheSheetRightAfterTheListIsTheHighlightedEmployees) {
+  term.key(kF4).key(kEnter).key(kEnter);  // "Geral", "Sim"
+  term.key(kDown).key(kDown).key(kEnter);  // "Comissão"
+  answers(kEnter, 'N');
+  term.key(kEsc).key(kEsc);  // the pull-down, the register
+  registers::CADFUNC();
+  const auto list = jobs();
+  ASSERT_EQ(list.size(), 2u);
+  expectGolden(print::testing::readFile(list[1]), "reports", "comisiona_simplificada.prn");
 }
 
 TEST_F(CommissionSheetTest, NoOrEscPrintsNothing) {

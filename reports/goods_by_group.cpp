@@ -71,8 +71,10 @@ void groupBody(const std::string& group) {
   double tot = 0;
   for (; !w().eof(); w().skip()) {
     const double amount = w().num("QTDE") * w().num("XPRECO");
-    printAt(linha++, 0, w().str("UM") + " " + w().str("NOME").substr(0, 47) + " " + print::zeroFilled(w().get("QTDE")) +
-                            " " + print::money(w().num("XPRECO")) + print::money(amount));
+    std::string line = w().str("UM") + " " + w().str("NOME").substr(0, 47) + " " + print::zeroFilled(w().get("QTDE")) +
+                       " " + print::money(w().num("XPRECO"));
+    print::appendColumn(line, print::money(amount));
+    printAt(linha++, 0, line);
     print::addRounded(tot, amount);
   }
   printAt(linha, 0, print::dashes(79));

@@ -40,9 +40,7 @@ void goodsBody() {
   print::printAt(4, 0, "- Relatorio analitico de mercadorias - Emitido em " + today.display());
   int linha = 5;
   w().select(store::kEstoque);
-  const long position = w().recno();
   for (w().goTop(); !w().eof(); w().skip()) linha = printGoodsItem(linha, today);
-  w().go(position);  // the register's grid stays on its item
   print::printAt(linha, 0, print::dashes(79));
   print::printAt(linha + 1, 0, "Controle de estoque - 1.05");
 }

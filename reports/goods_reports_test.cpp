@@ -114,5 +114,19 @@ TEST_F(GoodsReportTest, FromTheRegistersPrintMenuItPrintsTheSearchedView) {
   EXPECT_EQ(printed.find("IOGURTE"), std::string::npos);
 }
 
+// The print menu stays open after the list: the card printed next is the highlighted item's.
+TEST_F(GoodsReportTest, TheCardRightAfterTheListIsTheHighlightedItems) {
+  smallShop();
+  engine::db().select(store::kEstoque);
+  engine::db().goTop();
+  term.key(kF4).key(kEnter).key(kEnter);    // "Geral", "Sim"
+  term.key(kDown).key(kEnter).key(kEnter);  // "Selecionada", "Sim"
+  term.key(kEsc).key(kEsc);
+  registers::ESTOQUE();
+  const auto list = jobs();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_NE(readFile(list[1]).find("Nome...:ARROZ TIPO 1 5KG"), std::string::npos) << readFile(list[1]);
+}
+
 }  // namespace
 }  // namespace reports

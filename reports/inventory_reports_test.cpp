@@ -359,6 +359,20 @@ TEST_F(InventoryReportTest, GoodsOfAGroupListZeroQuantities) {
   EXPECT_EQ(engine::db().filterText(), "!deleted()");
 }
 
+// An amount of 10,000.00 or more fills its nine positions, and one of 100,000.00 or more is
+// printed without separator and, past 999999.99, wider still: a blank stays between it and the
+// price before it.
+TEST_F(InventoryReportTest, GoodsOfAGroupKeepsABlankBeforeWideAmounts) {
+  smallShop();
+  for (const auto& [name, quantity] : {std::pair{"CREME DE LEITE 24 MIL", 400}, std::pair{"CREME DE LEITE 120 MIL", 2000},
+                                       std::pair{"CREME DE LEITE 1 MILHAO E 200 MIL", 20000}})
+    addGoods(name, quantity, {{"UM", text("CX")}, {"XPRECO", num(60)}, {"GRUPO", text("LATICINIOS")}});
+  term.key(kDown).key(kEnter);  // "LATICINIOS"
+  term.key(kEnter);             // "Sim"
+  MERCGRUPO();
+  expectGolden(onlyJob("MERCGRUPO"), "reports", "mercgrupo_valores_largos.prn");
+}
+
 TEST_F(InventoryReportTest, GoodsOfAGroupNoItemUses) {
   smallShop();
   term.key(kDown).key(kDown).key(kEnter).key(kEnter);  // "LIMPEZA", "Sim"

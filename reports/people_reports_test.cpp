@@ -7,6 +7,8 @@
 
 #include "core/cp850.h"
 #include "registers/clients_register.h"
+#include "registers/employees_register.h"
+#include "registers/suppliers_register.h"
 #include "reports/report_test_shop.h"
 #include "toolkit/terminal/keys.h"
 
@@ -77,6 +79,33 @@ TEST_F(PeopleReportTest, EachReportPrintsAsLaidOut) {
     term.key(kEnter);  // "Sim"
     runOn(c.area, c.recno, c.routine);
     expectGolden(onlyJob(), "reports", c.golden);
+  }
+}
+
+// The print menu stays open after a report, so a card is often printed right after a list.
+// The list runs through the whole table; the card must still be the highlighted record's, not
+// a blank one from past the last record.
+TEST_F(PeopleReportTest, ACardPrintedRightAfterAListIsTheHighlightedRecords) {
+  const struct {
+    const char* golden;
+    int area;
+    void (*reg)();
+  } cases[] = {{"fselec.prn", store::kFornec, registers::FORNECEDOR},
+               {"fichacli.prn", store::kCliente, registers::CADCLIE},
+               {"fichafun.prn", store::kFuncion, registers::CADFUNC}};
+  smallShop();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    std::filesystem::remove_all("impressos");
+    engine::db().select(c.area);
+    engine::db().goTop();  // the register opens highlighting its first record
+    term.key(kF4).key(kEnter).key(kEnter);    // "Geral", "Sim"
+    term.key(kDown).key(kEnter).key(kEnter);  // the card, "Sim"
+    term.key(kEsc).key(kEsc);                 // the pull-down, the register
+    c.reg();
+    const auto list = jobs();
+    ASSERT_EQ(list.size(), 2u);
+    expectGolden(print::testing::readFile(list[1]), "reports", c.golden);
   }
 }
 

@@ -76,10 +76,13 @@ class CalculatorWindow {
   }
   void close() { toolkit::RSTENV(env_); }
 
-  // Moves the window one cell, carrying its contents; false at the screen's limits.
+  // Moves the window one cell, carrying its contents; false at the screen's limits. The window
+  // (a cell beyond the inside) never covers the message line and the bottom line, so the help
+  // of the screen underneath stays whole.
   bool move(int rows, int cols) {
     CalculatorPlace next{p_.top + rows, p_.left + cols, p_.bottom + rows, p_.right + cols};
-    if (next.left < 1 || next.right > 78 || next.top < 1 || next.bottom > 23) return false;
+    const int lowestInside = toolkit::H() - 4;
+    if (next.left < 1 || next.right > 78 || next.top < 1 || next.bottom > lowestInside) return false;
     const std::string cells = toolkit::KTSAVESCREEN(p_.top - 1, p_.left - 1, p_.bottom + 1, p_.right + 1);
     close();
     p_ = next;

@@ -73,6 +73,30 @@ TEST(CalculatorLogic, DisplayMaskAndTransferText) {
   EXPECT_EQ(calculatorNumber(1e13), std::string(18, '*'));
 }
 
+// Large totals show and transfer the number typed, up to the twelve digits of the mask.
+TEST(CalculatorLogic, LargeTotalsShowAndTransferExactly) {
+  const struct {
+    const char* typed;
+    const char* shown;     // the display after Enter, from the marker's blank on
+    const char* transfer;  // what T types
+  } cases[] = {
+      {"5000000000", "  5.000.000.000,00", "5000000000.00"},
+      {"4999999999.99", "  4.999.999.999,99", "4999999999.99"},
+      {"99999999999", " 99.999.999.999,00", "99999999999.00"},
+      {"999999999999.99", "999.999.999.999,99", "**************"},  // T types 14 positions
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CalculatorLogic calc;
+    for (const char* k = c.typed; *k; ++k) calc.press(*k);
+    calc.press(E);
+    EXPECT_EQ(calc.displayText(), std::string("T ") + c.shown);
+    std::string transfer = calc.transferText();
+    transfer.erase(0, transfer.find_first_not_of(' '));
+    EXPECT_EQ(transfer, c.transfer);
+  }
+}
+
 TEST(CalculatorLogic, EscXAndTClose) {
   for (int key : {int(terminal::kEsc), int('x'), int('X')}) {
     CalculatorLogic calc;

@@ -8,6 +8,7 @@
 #include "core/cp850.h"
 #include "toolkit/events.h"
 #include "toolkit/form_reader.h"
+#include "toolkit/menus.h"
 #include "toolkit/toolkit_fixture.h"
 
 namespace shell {
@@ -73,6 +74,24 @@ TEST_F(CalculatorTest, ArrowsMoveItUpToTheLimitsCarryingTheDisplay) {
   EXPECT_EQ(atLimit.substr(0, 12), " <F1> Ajuda ");
   EXPECT_NE(atLimit.substr(12), " <F1> Ajuda ");
   EXPECT_EQ(left, "+7,00");
+}
+
+// Moved down and right as far as it goes, it stays above the message line: the help of the
+// screen underneath is read whole.
+TEST_F(CalculatorTest, MovedDownItLeavesTheMessageLineWhole) {
+  toolkit::DWNMSG("Calculadora do sistema");
+  const std::string messageLine = term.row(toolkit::H() - 2);
+  int lowest = 0;
+  std::string shown;
+  for (int i = 0; i < 10; ++i) term.key(terminal::kRight).key(terminal::kDown);
+  term.checkpoint([&] {
+    lowest = term.windowRect(term.topWindow()).bottom;
+    shown = term.row(toolkit::H() - 2);
+  });
+  term.key(kEsc);
+  CALCU();
+  EXPECT_EQ(lowest, toolkit::H() - 3);
+  EXPECT_EQ(shown, messageLine);
 }
 
 TEST_F(CalculatorTest, HelpClosesAtAKeyWhichItTakes) {

@@ -1,5 +1,6 @@
 #include "store/data_browse.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/call_trace.h"
@@ -51,7 +52,13 @@ class RawGrid {
     for (;;) {
       if (!pending) pending = drawWhileNoKey();
       if (!pending) {
-        if (grid_.hitBottom() && !onAppendRow()) openAppendRow();
+        if (grid_.hitBottom()) {
+          if (!onAppendRow()) openAppendRow();
+          // The mark is spent. Left set (PgDn on the blank row, or the step onto it in an empty
+          // table, which reports the bottom again), it would open another blank row once the
+          // first cell typed made the record, and the next cell would make a second record.
+          grid_.setHitBottom(false);
+        }
         STATLINE();
         grid_.forceStable();
         pending = toolkit::NINKEY(toolkit::Wait::Forever);  // global keys run inside the wait
@@ -169,7 +176,7 @@ class RawGrid {
     const int column = grid_.colPos();
     const engine::FieldSpec fieldDef = d.fieldSpec(column);
     core::Value value = d.fieldGet(column);
-    toolkit::GetField cell(grid_.cellRow(), grid_.cellCol(), toolkit::Binding::ofValue(value, "mGetVar"), "", {},
+    toolkit::GetField cell(grid_.cellRow(), editorColumn(value), toolkit::Binding::ofValue(value, "mGetVar"), "", {},
                            [&fieldDef](toolkit::GetField& f) { return cellValueFits(fieldDef, f.varGet()); });
     R_LOCK(d);
     const bool changed = toolkit::KTREADFORM({&cell}) && terminal::term().lastKey() != kEsc;
@@ -188,6 +195,17 @@ class RawGrid {
     else toolkit::removeKeyHandler(kIns);
     U_LOCK(d);
     return next;
+  }
+
+  // The editor takes the whole cell: a column wider than its field (a longer heading) would
+  // otherwise keep the shown value's last characters beside a shorter one typed. The cell is
+  // blanked in its highlight colour; a number is edited where it is shown, at the right.
+  int editorColumn(const core::Value& value) const {
+    auto& t = terminal::term();
+    const int row = grid_.cellRow(), col = grid_.cellCol(), width = grid_.cellWidth();
+    t.writeAt(row, col, std::string(static_cast<std::size_t>(width), ' '), t.cellAt(row, col).attr);
+    const int editorWidth = static_cast<int>(value.natural().size());
+    return col + (value.isNumeric() ? std::max(0, width - editorWidth) : 0);
   }
 
   // A blank record for the append row; another station appending for long blocks it, and the

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -192,6 +193,64 @@ TEST_F(DataBrowseTest, AppendModeGoesOnRecordAfterRecordAndInsTogglesInsertMode)
   EXPECT_EQ(shapeInAppend, 2);
   EXPECT_EQ(testing::fileContents(kEstoque), (std::vector<std::string>{"ARROZ", "CAFE", "SAL"}));
   EXPECT_TRUE(anotherStationLocks(3)) << "the appended record's lock was given back";
+}
+
+// The blank row becomes one record as its cells are typed, however it was reached: Enter moves
+// to the row's next column, and the status line numbers the new record.
+TEST_F(DataBrowseTest, TheNewRowBecomesOneRecordCellAfterCell) {
+  const struct {
+    const char* how;
+    std::vector<std::string> goods;
+    std::vector<int> keys;  // to the blank row
+  } cases[] = {
+      {"Down past the last record", {"ARROZ"}, {kDown}},
+      {"PgDn past the last record", {"ARROZ"}, {kPgDn, kPgDn}},
+      {"an empty table", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    engine::db().closeAll();
+    const std::string goods = engine::hostPath(tableDef(kEstoque).path);
+    std::filesystem::remove(goods);
+    ASSERT_TRUE(engine::createTable(goods, tableDef(kEstoque).fields));  // empty again
+    openShop(c.goods);
+    std::string afterName, afterTipo;
+    for (int key : c.keys) term.key(key);
+    term.key(kRight);  // NOME
+    type("NOVO ITEM");
+    term.key(kEnter);
+    status(afterName);
+    type("T");  // TIPO, the next column
+    term.key(kEnter);
+    status(afterTipo);
+    term.key(kEsc);
+    DATABROWSE(kEstoque);
+    std::vector<std::string> expected = c.goods;
+    expected.push_back("NOVO ITEM");
+    EXPECT_EQ(testing::fileContents(kEstoque), expected);
+    engine::Workspace w;
+    w.use(engine::hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
+    w.goBottom();
+    EXPECT_EQ(w.str("TIPO"), "T");
+    const std::string number = std::to_string(expected.size());
+    EXPECT_EQ(afterName, "Registro " + number + "/" + number);
+    EXPECT_EQ(afterTipo, "Registro " + number + "/" + number);
+  }
+}
+
+// The cell editor covers its whole column: a shorter value leaves none of the old characters.
+TEST_F(DataBrowseTest, TheCellEditorIsAsWideAsItsColumn) {
+  openShop({"ARROZ"});
+  std::string heading, editing;
+  for (int i = 0; i < 6; ++i) term.key(kRight);  // PRECOCUSTO: its heading is wider than the field
+  type("5");
+  row(5, heading);
+  row(7, editing);
+  term.key(kEnter).key(kEsc);
+  DATABROWSE(kEstoque);
+  const std::size_t cell = heading.find("PRECOCUSTO");
+  ASSERT_NE(cell, std::string::npos) << heading;
+  EXPECT_EQ(editing.substr(cell, 11), "  5    .   ") << "the number as typed, at the right of its cell, and nothing else";
 }
 
 TEST_F(DataBrowseTest, ANumberFillingItsFieldIsStoredWithoutAnEngineError) {

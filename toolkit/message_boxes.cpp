@@ -33,6 +33,7 @@ EnvRecord MSGBOX(const MessageText& text, const WaitBoxOptions& o) {
   EnvRecord env = WIN(top, W() - 62, top + 5 + n, W() - 19, o.title, o.titleColor, o.boxColor);
   writeLines(text, top + 2, W() - 60, 40, o.textColor);
   SETCURSOR(0);
+  terminal::term().flush();  // the caller goes on to work without reading keys: show it now
   return env;
 }
 

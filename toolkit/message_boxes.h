@@ -58,7 +58,8 @@ struct QuestionBoxOptions {
   std::string_view textColor = "N*/W";
 };
 
-// Opens the wait box and returns at once; the caller closes it with RSTENV.
+// Opens the wait box, shows it on the terminal at once, and returns; the caller closes it with
+// RSTENV.
 EnvRecord MSGBOX(const MessageText& text = {}, const WaitBoxOptions& options = {});
 
 // Shows the notice until its button is pressed (Esc presses it too).

@@ -90,6 +90,17 @@ TEST_F(MessageBoxesTest, LinesAreCentredInTheirFieldOrCut) {
   RSTENV(env);
 }
 
+// The caller of a wait box goes on to work without reading keys, which is when the screen is
+// otherwise shown: the box is on the terminal when MSGBOX returns, over no answered question.
+TEST_F(MessageBoxesTest, AWaitBoxIsOnTheTerminalAtOnce) {
+  term.key('s');
+  EXPECT_EQ(MSGBOX2("Deseja realmente emitir ?"), 1);
+  const EnvRecord env = MSGBOX("Imprimindo...");
+  EXPECT_NE(term.shownRow(11).find("Imprimindo..."), std::string::npos) << term.shownRow(11);
+  EXPECT_EQ(term.shownRow(10).find("Deseja realmente emitir ?"), std::string::npos) << term.shownRow(10);
+  RSTENV(env);
+}
+
 TEST_F(MessageBoxesTest, BoxesPutColourAndCursorBack) {
   SETCOLOR("GR+/B");
   SETCURSOR(1);

@@ -4,10 +4,13 @@
 
 #include <cstring>
 
+#include "core/cp850.h"
 #include "reports/print/cups_queue.h"
 #include "reports/print/pdf_document.h"
 
 namespace print {
+
+using namespace core::literals;
 
 namespace {
 
@@ -30,8 +33,10 @@ QueueState lookUp(const std::string& queue) {
   return s;
 }
 
-std::string lastError(const std::string& queue) {
-  return (queue.empty() ? std::string("CUPS") : queue) + ": " + cupsLastErrorString();
+// The queue is named by the printer's target; the server's own words follow for whoever
+// looks after the printers.
+std::string lastError(const std::string& /*queue*/) {
+  return std::string("O serviço de impressão não aceitou o trabalho ("_cp) + core::utf8ToCp850(cupsLastErrorString()) + ").";
 }
 
 // One document sent as one job.

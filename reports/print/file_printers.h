@@ -9,9 +9,11 @@
 namespace print {
 
 // Jobs land in FOLDER as 000001-TITLE.prn, 000002-..., in printing order (one numbering for
-// every extension in the folder). Each is written to a hidden temporary file, synced and then
-// linked to its name, so a reader never sees half a job and an earlier job (also another
-// station's) is never overwritten.
+// every extension in the folder). Each is written to a hidden temporary file (.job-PID.tmp,
+// locked while it is written), synced and then linked to its name, so a reader never sees half
+// a job and an earlier job (also another station's) is never overwritten. A temporary file that
+// a killed station left is removed by the next job: its process is gone from this machine and
+// no station holds its lock.
 class FolderPrinter final : public Printer {
  public:
   explicit FolderPrinter(std::string folder, std::string extension = ".prn")
@@ -28,17 +30,26 @@ class FolderPrinter final : public Printer {
   std::string job_;
 };
 
-// A device (/dev/usb/lp0) or a file, opened for appending per job and written in one go.
+// A device (/dev/usb/lp0) or a file, opened for appending per job and written in one go. A
+// device that takes nothing (a printer switched off, a pipe nobody reads) is waited for at most
+// the time limit at a stretch; then askWhenStalled() decides between waiting on and abandoning
+// the job.
 class PathPrinter final : public Printer {
  public:
-  explicit PathPrinter(std::string path) : path_(std::move(path)) {}
+  static constexpr double kTimeLimit = 10.0;  // seconds
+  explicit PathPrinter(std::string path, double timeLimit = kTimeLimit)
+      : path_(std::move(path)), timeLimit_(timeLimit) {}
   bool ready() override;
   PrintStatus startJob(const std::string&) override { job_.clear(); return {}; }
   void write(std::string_view bytes) override { job_ += bytes; }
   PrintStatus endJob() override;
 
  private:
+  int openDevice(PrintStatus& status);
+  PrintStatus send(int fd, std::string_view bytes);
+
   std::string path_;
+  double timeLimit_;
   std::string job_;
 };
 

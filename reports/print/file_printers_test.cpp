@@ -2,7 +2,9 @@
 // mapping of ESTOQUE_LPT1 to a target.
 #include "reports/print/file_printers.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -88,6 +90,50 @@ TEST(FolderPrinter, TwoStationsPrintingAtOnceLoseNoJob) {
   std::set<std::string> contents;
   for (const std::string& j : jobs) contents.insert(readFile(fs::path(folder) / j));
   EXPECT_EQ(contents.size(), 2u * kJobs) << "no job overwrote another";
+}
+
+// A print killed while its job was being written leaves its scratch file behind; the next job
+// in the folder removes it, and leaves alone the scratch of a station still writing, whether
+// it runs here (its process is alive) or on another machine (only its lock shows it).
+TEST(FolderPrinter, TheNextJobRemovesWhatAKilledPrintLeft) {
+  core::testing::TempFolder temp("estoque-jobs");
+  const fs::path folder = temp.path() / "impressos";
+  fs::create_directories(folder);
+  const auto scratchOf = [&](long pid) { return folder / (".job-" + std::to_string(pid) + ".tmp"); };
+  const auto lockedScratch = [](const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    EXPECT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+    EXPECT_EQ(::write(fd, "meio trabalho", 13), 13);
+    return fd;
+  };
+  const auto writer = [&](engine::testing::Signal& written) {
+    return engine::testing::Station([&] {
+      lockedScratch(scratchOf(::getpid()));
+      written.post();
+      for (;;) ::pause();
+      return 0;
+    });
+  };
+  engine::testing::Signal killedWrote, liveWrote;
+  engine::testing::Station killed = writer(killedWrote);
+  killedWrote.wait();
+  killed.kill();
+  killed.exitCode();
+  engine::testing::Station live = writer(liveWrote);
+  liveWrote.wait();
+  const fs::path remote = scratchOf(999999999);  // no such process here
+  const int remoteLock = lockedScratch(remote);
+
+  FolderPrinter printer(folder.string());
+  ASSERT_TRUE(printJob(printer, "IMPGERAL", "x\f").ok);
+  EXPECT_FALSE(fs::exists(scratchOf(killed.pid()))) << "the killed print's scratch is gone";
+  EXPECT_TRUE(fs::exists(scratchOf(live.pid()))) << "a running station's scratch stays";
+  EXPECT_TRUE(fs::exists(remote)) << "a scratch locked from another machine stays";
+  live.kill();
+  live.exitCode();
+  ::close(remoteLock);
 }
 
 TEST(PathPrinter, AppendsEachJobWhole) {

@@ -49,6 +49,11 @@ std::string money(double amount) {
   return fullWidth(amount, 9, 2);
 }
 
+void appendColumn(std::string& line, std::string_view next) {
+  if (!line.empty() && line.back() != ' ' && !next.empty() && next.front() != ' ') line += ' ';
+  line += next;
+}
+
 std::string natural(const core::Value& number) {
   const core::Number n = number.number();
   return fullWidth(n.value, n.width, n.decimals);

@@ -27,6 +27,12 @@ void MONTACAB();
 // (123456.78), and one still wider is written in full (1234567.89), pushing what follows right.
 std::string money(double amount);
 
+// A line's next column: `next` follows `line` with one blank between them whatever their
+// widths. A column that opens with its own blanks (an amount narrower than its picture) follows
+// as it stands; one that fills its width (12,345.67, or 123456.78 printed without separator)
+// gets the blank, so two amounts never run together.
+void appendColumn(std::string& line, std::string_view next);
+
 // A table number (a field's Value) in its natural width, and zero-filled in that width
 // (a field of width 6 holding 12 gives 000012; negative: -00012). Never asterisks: a number
 // wider than its width is written in full.

@@ -5,12 +5,16 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
+#include "core/cp850.h"
 #include "core/value.h"
+#include "core/wrap_lines.h"
 #include "toolkit/screen.h"
+#include "toolkit/terminal/terminal.h"
 
 namespace print {
+
+using namespace core::literals;
 
 namespace {
 
@@ -33,18 +37,18 @@ OutputState& out() {
 PrintStatus replaceFile(const std::string& path, const std::string& bytes) {
   const std::string temp = path + ".tmp";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return PrintStatus::failure(temp + ": " + std::strerror(errno));
+  if (!f) return PrintStatus::failure(reasonFor(errno));
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   const bool closed = std::fclose(f) == 0;
   if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string why = path + ": " + std::strerror(errno);
+    const int err = errno;
     std::remove(temp.c_str());
-    return PrintStatus::failure(why);
+    return PrintStatus::failure(reasonFor(err));
   }
   return {};
 }
 
-PrintStatus sendJob(OutputState& s) {
+PrintStatus sendTo(const OutputState& s) {
   if (s.target != kLpt1) return replaceFile(s.target, s.job);
   Printer& p = printer();
   if (PrintStatus started = p.startJob(s.title); !started.ok) return started;
@@ -52,7 +56,31 @@ PrintStatus sendJob(OutputState& s) {
   return p.endJob();
 }
 
+PrintStatus sendJob(const OutputState& s) {
+  const bool screen = terminal::hasTerminal();
+  if (screen) terminal::term().flush();
+  PrintStatus status = sendTo(s);
+  if (screen) terminal::term().stuffKeyboard({});
+  if (!status.ok) status.target = s.target != kLpt1 ? s.target : printer().target();
+  return status;
+}
+
 }  // namespace
+
+std::vector<std::string> failureLines(const PrintStatus& status, int width) {
+  const std::string target = core::utf8ToCp850(status.target.empty() ? std::string(kLpt1) : status.target);
+  std::vector<std::string> lines;
+  std::string text;
+  if (status.abandoned) {
+    lines.emplace_back("Impressão abandonada."_cp);
+    text = "A impressora " + target + std::string(" não respondeu; o que faltava imprimir foi descartado."_cp);
+  } else {
+    lines.emplace_back("Falha na impressão."_cp);
+    text = std::string("Não foi possível imprimir em "_cp) + target + ". " + status.detail;
+  }
+  for (std::string& line : core::wrapLines(text, width)) lines.push_back(std::move(line));
+  return lines;
+}
 
 void setPrinterTarget(std::string_view name) { out().target = std::string(name); }
 const std::string& printerTarget() { return out().target; }

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "reports/print/printer.h"
 
@@ -24,8 +25,15 @@ const std::string& printerTarget();
 
 // To the printer: a new job titled `title` begins at row 0, column 0. Back to the screen: the
 // job goes to the target; the answer says whether it got there (always ok from the screen).
+// The screen is brought up to date before the job goes out (a slow printer must not leave an
+// answered question on it), and keys typed while the job was being sent are dropped: they
+// were typed at a screen that did not answer, and must not start the same print again.
 PrintStatus setDevice(Device device, const std::string& title = {});
 Device device();
+
+// A failed job in the operator's words, in lines of at most `width` characters: which printer
+// (or file) it was going to and why, or that the operator abandoned a printer that took nothing.
+std::vector<std::string> failureLines(const PrintStatus& status, int width);
 
 // Writes `text` at (row, col) of the current device (the screen: at that cell).
 void printAt(int row, int col, std::string_view text);

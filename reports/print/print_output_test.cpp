@@ -104,7 +104,10 @@ TEST_F(PrintOutputTest, AFileTargetThatCannotBeWrittenIsAFailureNotSilence) {
   printAt(0, 0, "x");
   const PrintStatus status = setDevice(Device::Screen);
   EXPECT_FALSE(status.ok);
-  EXPECT_NE(status.detail.find("/nonexistent-folder/balanco.txt"), std::string::npos) << status.detail;
+  std::string told;
+  for (const std::string& line : failureLines(status, 56)) told += line + " ";
+  EXPECT_NE(told.find("/nonexistent-folder/balanco.txt"), std::string::npos) << told;
+  EXPECT_NE(told.find("A pasta ou o dispositivo n\xC6o existe."), std::string::npos) << told;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "reports/print/printer.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/screen.h"
+#include "toolkit/terminal/terminal.h"
 #include "toolkit/text_viewer.h"
 #include "toolkit/windows.h"
 
@@ -24,6 +25,18 @@ bool confirmed(const PrintRun& run) {
   return !run.checkPrinter || IMPRESSORA();
 }
 
+constexpr int kNoticeWidth = 56;  // the text width of MSGBOX1
+
+// Asked when the printer has taken nothing for its time limit. Keys typed at the frozen screen
+// do not answer it; once answered, the screen shows the wait box again before the next wait.
+bool stillWaitForPrinter() {
+  auto& t = terminal::term();
+  t.stuffKeyboard({});
+  const bool waitOn = toolkit::MSGBOX2("Impressora não responde, Continua ?"_cp) == 1;
+  t.flush();
+  return waitOn;
+}
+
 // Device to the printer, header, body, optional eject, back to the screen: one job.
 PrintStatus writeDocument(const PrintRun& run, bool eject) {
   std::optional<toolkit::EnvRecord> wait;
@@ -32,13 +45,15 @@ PrintStatus writeDocument(const PrintRun& run, bool eject) {
   if (run.header) MONTACAB();
   if (run.body) run.body();
   if (eject) EJECT();
+  setStallQuestion(stillWaitForPrinter);
   PrintStatus status = setDevice(Device::Screen);
+  setStallQuestion(nullptr);
   if (wait) toolkit::RSTENV(*wait);
   return status;
 }
 
 void showFailure(const PrintStatus& status) {
-  if (!status.ok) toolkit::MSGBOX1(std::vector<std::string>{std::string("Falha na impressão:"_cp), status.detail});
+  if (!status.ok) toolkit::MSGBOX1(failureLines(status, kNoticeWidth));
 }
 
 std::string fileText(const char* path) {

@@ -2,12 +2,21 @@
 // overprinting, the printer check, refused jobs and the preview file with its viewer.
 #include "reports/print/print_run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "core/cp850.h"
+#include "reports/print/file_printers.h"
 #include "reports/print/memory_printer.h"
 #include "reports/print/print_layout.h"
 #include "reports/print/print_test_fixture.h"
+#include "toolkit/events.h"
 #include "toolkit/terminal/keys.h"
 
 namespace print {
@@ -119,6 +128,124 @@ TEST_F(PrintRunTest, AJobThePrinterRefusesIsShownNotReportedAsPrinted) {
   term.checkpoint([&] { EXPECT_TRUE(term.screenText().find("fila: recusada") != std::string::npos); });
   term.key(kEnter);  // "OK"
   EXPECT_FALSE(printReport(pricedList(1)));
+}
+
+// The screen's text with every run of blanks and line ends made one blank: a message wrapped in
+// its box reads as one text.
+std::string flattened(const std::string& screen) {
+  std::string out;
+  for (char c : screen) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank) out += c;
+    else if (!out.empty() && out.back() != ' ') out += ' ';
+  }
+  return out;
+}
+
+// A printer that notes what the terminal showed when a job reached it.
+class WitnessPrinter final : public Printer {
+ public:
+  explicit WitnessPrinter(const terminal::HeadlessTerminal& t) : term_(t) {}
+  bool ready() override { return true; }
+  PrintStatus startJob(const std::string&) override { return {}; }
+  void write(std::string_view) override {}
+  PrintStatus endJob() override {
+    for (int r = 0; r < term_.rows(); ++r) shown += term_.shownRow(r) + "\n";
+    return {};
+  }
+  std::string shown;
+
+ private:
+  const terminal::HeadlessTerminal& term_;
+};
+
+// The screen is shown only when the program reads keys, and a print reads none until it ends:
+// the job must not go out under the answered question, frozen there while a slow printer takes it.
+TEST_F(PrintRunTest, TheScreenIsUpToDateBeforeTheJobGoesOut) {
+  for (const char* waitText : {"Imprimindo...", ""}) {  // "": a card prints without a wait box
+    SCOPED_TRACE(waitText);
+    WitnessPrinter witness(term);
+    setPrinter(&witness);
+    PrintRun run = pricedList(1);
+    run.waitText = waitText;
+    term.key(kEnter);  // "Sim"
+    ASSERT_TRUE(printReport(run));
+    EXPECT_EQ(witness.shown.find("Imprimir ?"), std::string::npos) << witness.shown;
+    if (*waitText) {
+      EXPECT_NE(witness.shown.find(waitText), std::string::npos) << witness.shown;
+    }
+  }
+}
+
+// Keys typed while a job is being sent were typed at a screen that did not answer; they must
+// not answer what comes next (here: start the same print again from a menu that stays open).
+TEST_F(PrintRunTest, KeysTypedWhileAJobIsSentAreDropped) {
+  MemoryPrinter memory;
+  setPrinter(&memory);
+  term.key(kEnter);  // "Sim"
+  term.typeAhead(kEnter).typeAhead(kEnter).typeAhead(kEnter);  // typed at once, during the print
+  ASSERT_TRUE(printReport(pricedList(1)));
+  term.key(kEsc);
+  EXPECT_EQ(toolkit::NINKEY(toolkit::Wait::Forever), kEsc) << "the next key is the one typed after the print";
+  EXPECT_EQ(memory.jobs.size(), 1u);
+}
+
+// A device that takes nothing (a printer switched off, here a pipe nobody reads) is waited for
+// a limited time; then the operator is asked, keys typed at the frozen screen do not answer,
+// and "Não" abandons the job and says so, naming the printer.
+TEST_F(PrintRunTest, APrinterThatTakesNothingIsAskedAboutAndNaoAbandonsTheJob) {
+  const std::string fifo = (std::filesystem::current_path() / "lp0").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Without a time limit the open would wait for ever: a reader comes after a while, so that a
+  // printer that never gives up fails this test instead of hanging it.
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (done) return;
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    char buf[4096];
+    while (!done) {
+      if (::read(fd, buf, sizeof buf) <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::close(fd);
+  });
+  PathPrinter device(fifo, 0.05);
+  device.setTarget(fifo);
+  setPrinter(&device);
+  std::string asked, askedAgain, told;
+  term.key(kEnter);                                // "Sim" to the report's question
+  for (int i = 0; i < 4; ++i) term.typeAhead('N');  // typed at the frozen screen, unseen
+  term.checkpoint([&] { asked = term.screenText(); });
+  term.key(kEnter);                                // "Sim": wait on
+  term.checkpoint([&] { askedAgain = term.screenText(); });
+  term.key('N');                                   // "Não": abandon
+  term.checkpoint([&] { told = flattened(term.screenText()); });
+  term.key(kEnter);                                // "OK"
+  const bool printed = printReport(pricedList(1));
+  done = true;
+  watchdog.join();
+  EXPECT_FALSE(printed);
+  EXPECT_NE(asked.find("Impressora n\xC3\xA3o responde, Continua ?"), std::string::npos) << asked;
+  EXPECT_NE(askedAgain.find("Impressora n\xC3\xA3o responde, Continua ?"), std::string::npos) << askedAgain;
+  EXPECT_NE(told.find("Impress\xC3\xA3o abandonada."), std::string::npos) << told;
+  EXPECT_NE(told.find(fifo + " n\xC3\xA3o respondeu; o que faltava imprimir foi descartado."), std::string::npos) << told;
+  EXPECT_EQ(term.windowCount(), 1) << "back on the screen that started the report";
+}
+
+// A failure is told in the operator's words: the printer as it was given, the reason in
+// Portuguese, the whole text inside the box.
+TEST_F(PrintRunTest, AFailedJobNamesThePrinterAndTheReasonInTheBox) {
+  PathPrinter full("/dev/full");
+  full.setTarget("/dev/full");
+  setPrinter(&full);
+  std::string told;
+  term.key(kEnter);
+  term.checkpoint([&] { told = flattened(term.screenText()); });
+  term.key(kEnter);  // "OK"
+  EXPECT_FALSE(printReport(pricedList(1)));
+  EXPECT_NE(told.find("Falha na impress\xC3\xA3o."), std::string::npos) << told;
+  EXPECT_NE(told.find("N\xC3\xA3o foi poss\xC3\xADvel imprimir em /dev/full. O disco est\xC3\xA1 cheio."), std::string::npos)
+      << told;
 }
 
 TEST_F(PrintRunTest, APreviewWritesBalancoTxtWithoutEjectAndShowsItUntilEsc) {

@@ -14,6 +14,7 @@
 #include "toolkit/form.h"
 #include "toolkit/screen.h"
 #include "toolkit/terminal/terminal.h"
+#include "toolkit/windows.h"
 
 using namespace core::literals;
 
@@ -60,7 +61,8 @@ void printList(const core::Date& today) {
   print::EJECT();
   const print::PrintStatus status = print::setDevice(print::Device::Screen);
   // The list is sent without a ready check; a job the printer refused is at least told.
-  if (!status.ok) say(std::string("Falha na impressão: "_cp) + status.detail);
+  if (!status.ok)
+    for (const std::string& line : print::failureLines(status, toolkit::W())) say(line);
 }
 
 // The percentage typed after "Porcentagem de desconto:"; 0 after Esc.

@@ -26,6 +26,7 @@
 #include <stdexcept>
 
 #include "core/cp850.h"
+#include "core/wrap_lines.h"
 #include "toolkit/terminal/keys.h"
 #include "toolkit/terminal/palette.h"
 
@@ -339,9 +340,8 @@ void CursesTerminal::waitForSize() {
     switch (waitReady(-1)) {
       case Ready::Resize: handleResize(); break;
       case Ready::HangUp: hungUp_ = true; break;
-      case Ready::Input:
+      case Ready::Input:  // kept for when the screen is big enough, in the order typed
         if (!readBytes()) hungUp_ = true;
-        pending_.clear();  // keys typed at the message are not for the program
         break;
       case Ready::Timeout: break;
     }
@@ -352,11 +352,12 @@ void CursesTerminal::waitForSize() {
 
 void CursesTerminal::drawTooSmall() {
   werase(stdscr);
-  char line[160];
-  std::snprintf(line, sizeof line, "O terminal tem %d colunas x %d linhas; o estoque precisa de %d x %d.",
-                COLS, LINES, std::max(cols(), kMinCols), std::max(rows(), kMinRows));
-  mvaddnstr(0, 0, line, COLS);
-  mvaddnstr(1, 0, "Aumente a janela do terminal para continuar.", COLS);
+  char sizes[160];
+  std::snprintf(sizes, sizeof sizes, "O terminal tem %d colunas x %d linhas; o estoque precisa de %d x %d.", COLS,
+                LINES, std::max(cols(), kMinCols), std::max(rows(), kMinRows));
+  int row = 0;
+  for (const char* text : {static_cast<const char*>(sizes), "Aumente a janela do terminal para continuar."})
+    for (const std::string& line : core::wrapLines(text, COLS)) mvaddnstr(row++, 0, line.c_str(), COLS);
   curs_set(0);
   wnoutrefresh(stdscr);
   doupdate();

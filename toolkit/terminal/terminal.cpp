@@ -526,6 +526,7 @@ bool Terminal::waitInput(std::optional<double> timeoutSeconds) {
 }
 
 void Terminal::flush() {
+  runRepaints();
   m_->dirty = false;
   m_->lastPresent = now();
   present();

@@ -175,7 +175,9 @@ class Terminal {
   // Runs pending repaints first. Answers whether anything arrived. No busy waiting.
   bool waitInput(std::optional<double> timeoutSeconds);
 
-  // Shows the composed screen (the real terminal redraws what changed).
+  // Shows the composed screen now, its pending repaints done (the real terminal redraws what
+  // changed). The screen is otherwise shown only when the program reads input; whatever is
+  // about to block without reading (a print job, a long copy) brings it up to date first.
   void flush();
 
   // Called when the program ends, by any way out: gives the real terminal back.

@@ -163,6 +163,20 @@ TEST_F(TerminalTest, DecorationsAreDroppedAtRepaintAndTheHandlerRedrawsThem) {
   EXPECT_EQ(repainted, (std::vector<int>{0, 1}));
 }
 
+// A flush shows the screen as it is now, so a window opened or uncovered since the last read has
+// its decorations drawn again before it is shown, as a read would.
+TEST_F(TerminalTest, FlushRunsPendingRepaintsBeforeShowing) {
+  std::vector<int> repainted;
+  t.setRepaintHandler([&](int w) { repainted.push_back(w); });
+  t.keyPending();
+  repainted.clear();
+  const int presents = t.presentCount();
+  t.openWindow("aguarde", Rect{8, 23, 14, 66});
+  t.flush();
+  EXPECT_EQ(repainted, (std::vector<int>{1}));
+  EXPECT_EQ(t.presentCount(), presents + 1);
+}
+
 TEST_F(TerminalTest, KeyBufferLastKeyAndStuffing) {
   t.typeAhead('a').typeAhead('b');
   EXPECT_TRUE(t.keyPending());
