@@ -11,6 +11,10 @@ namespace {
 // A field box is a sunken bevel this many pixels wide round the field's cells.
 constexpr int kFieldBoxBevel = 2;
 
+bool overlaps(const PixelRect& a, const PixelRect& b) {
+  return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
 PixelRect grow(const PixelRect& r, int by) {
   return PixelRect{r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
 }
@@ -80,8 +84,13 @@ Pixels scalePicture(const Image& image, int width, int height) {
   return out;
 }
 
-void WindowPainter::paint(const Terminal& t, const WindowLayout& l, Pixels& out, const PaintState& state) {
-  if (out.width != l.width() || out.height != l.height()) out = Pixels(l.width(), l.height());
+void WindowPainter::paint(const Terminal& t, const WindowLayout& l, Pixels& out, const PaintState& state,
+                          std::optional<PixelRect> area) {
+  if (out.width != l.width() || out.height != l.height()) {
+    out = Pixels(l.width(), l.height());
+    area.reset();
+  }
+  if (area) out.setClip(*area);
   out.fill(PixelRect{0, 0, out.width, out.height}, pixelOf(shade::kFace));
   out.fill(l.area(), pixelOf(paletteColor(0)));  // room for cells the grid does not have: blank
   drawBevel(out, grow(l.area(), 2), false, 2);
@@ -92,6 +101,7 @@ void WindowPainter::paint(const Terminal& t, const WindowLayout& l, Pixels& out,
   }
   paintCursor(t, l, out);
   if (!state.errorMessage.empty()) paintError(state.errorMessage, l, out);
+  out.clearClip();
 }
 
 void WindowPainter::paintFrame(const Terminal& t, int window, const WindowLayout& l, Pixels& out) const {
@@ -118,8 +128,9 @@ void WindowPainter::paintCells(const Terminal& t, int window, const WindowLayout
   const bool blinking = t.blink();
   for (int row = std::max(r.top, 0); row <= std::min(r.bottom, l.rows - 1); ++row)
     for (int col = std::max(r.left, 0); col <= std::min(r.right, l.cols - 1); ++col) {
-      const Cell c = t.windowCell(window, row, col);
       const PixelRect p = l.cells(Rect{row, col, row, col});
+      if (!overlaps(p, out.clip())) continue;
+      const Cell c = t.windowCell(window, row, col);
       paintCell(out, p.x, p.y, c.ch, c.attr, blinking, s.blinkShown);
     }
 }
@@ -159,6 +170,7 @@ void WindowPainter::paintPicture(const Terminal& t, int window, const Decoration
   for (int row = std::max(d.rect.top, client.top); row <= std::min(d.rect.bottom, client.bottom); ++row)
     for (int col = std::max(d.rect.left, client.left); col <= std::min(d.rect.right, client.right); ++col) {
       const PixelRect p = l.cells(Rect{row, col, row, col});
+      if (!overlaps(p, out.clip())) continue;
       for (int y = p.y; y < p.bottom(); ++y)
         for (int x = p.x; x < p.right(); ++x) out.set(x, y, pic->at(x - area.x, y - area.y));
     }

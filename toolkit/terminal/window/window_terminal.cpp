@@ -221,7 +221,7 @@ void WindowTerminal::show() {
   }
   if (live()) SDL_ShowCursor(pointerShown() ? SDL_ENABLE : SDL_DISABLE);
   const bool wasBlinking = blinking_;
-  blinking_ = blinkingShown();
+  blinking_ = !blinkingAreas().empty();
   if (blinking_ && !wasBlinking) {
     state_.blinkShown = true;
     nextBlink_ = monotonic() + kBlinkInterval;
@@ -230,25 +230,53 @@ void WindowTerminal::show() {
   blit();
 }
 
-void WindowTerminal::blit() {
+// Shows the picture, or only the given areas of it.
+void WindowTerminal::blit(const std::vector<PixelRect>& areas) {
   if (!live()) return;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) return;
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.xrgb.data(), pixels_.width, pixels_.height, 32,
                                                            pixels_.width * 4, SDL_PIXELFORMAT_RGB888);
   if (!source) return;
-  SDL_BlitSurface(source, nullptr, target, nullptr);
+  if (areas.empty()) {
+    SDL_BlitSurface(source, nullptr, target, nullptr);
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    std::vector<SDL_Rect> rects;
+    for (const PixelRect& a : areas) {
+      SDL_Rect r{a.x, a.y, a.width, a.height};
+      SDL_BlitSurface(source, &r, target, &r);
+      rects.push_back(SDL_Rect{a.x, a.y, a.width, a.height});
+    }
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  }
   SDL_FreeSurface(source);
-  SDL_UpdateWindowSurface(window_);
 }
 
-// Whether any cell on screen blinks: blinking is on and its background has the high bit.
-bool WindowTerminal::blinkingShown() const {
-  if (!blink()) return false;
-  for (int r = 0; r < rows(); ++r)
-    for (int c = 0; c < cols(); ++c)
-      if (cellAt(r, c).attr & 0x80) return true;
-  return false;
+// Where text on screen blinks (blinking is on and the background has the high bit; a blank
+// shows the same either way): per row, from its first blinking character to its last.
+std::vector<PixelRect> WindowTerminal::blinkingAreas() const {
+  std::vector<PixelRect> areas;
+  if (!blink()) return areas;
+  for (int r = 0; r < rows(); ++r) {
+    int first = -1, last = -1;
+    for (int c = 0; c < cols(); ++c) {
+      const Cell cell = cellAt(r, c);
+      if (!(cell.attr & 0x80) || cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF) continue;
+      if (first < 0) first = c;
+      last = c;
+    }
+    if (first >= 0) areas.push_back(layout_.cells(Rect{r, first, r, last}));
+  }
+  return areas;
+}
+
+// The other phase of blinking text: only its pixels are painted and shown again.
+void WindowTerminal::blinkOnce() {
+  state_.blinkShown = !state_.blinkShown;
+  const std::vector<PixelRect> areas = blinkingAreas();
+  for (const PixelRect& a : areas) painter_->paint(*this, layout_, pixels_, state_, a);
+  blit(areas);
 }
 
 // ---- Input ------------------------------------------------------------------------------
@@ -267,9 +295,8 @@ InputEvent WindowTerminal::nextInput(std::optional<double> timeoutSeconds) {
     if (!active_) return InputEvent{InputEvent::Type::HangUp};
     const double now = monotonic();
     if (blinking_ && now >= nextBlink_) {
-      state_.blinkShown = !state_.blinkShown;
       nextBlink_ = now + kBlinkInterval;
-      show();
+      blinkOnce();
     }
     std::optional<double> wait;  // nothing: for ever
     if (timeoutSeconds) {

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/terminal/terminal.h"
 #include "toolkit/terminal/window/cell_font.h"
@@ -64,13 +65,14 @@ class WindowTerminal : public Terminal {
   bool followSettings();
   bool useFont(int cellWidth, int cellHeight);
   void show();
-  void blit();
+  void blit(const std::vector<PixelRect>& areas = {});
   void takeReadyEvents();
   void block(std::optional<double> seconds);
   void translate(const SDL_Event& ev);
   void wheel(int notches);
   void resized();
-  bool blinkingShown() const;
+  std::vector<PixelRect> blinkingAreas() const;
+  void blinkOnce();
 
   SDL_Window* window_;
   std::string fontFile_;
