@@ -49,17 +49,19 @@ Side parseSide(std::string_view s) {
 
 }  // namespace
 
-std::uint8_t parseColor(std::string_view pair, bool blinkOff) {
+std::uint8_t parseColor(std::string_view pair) {
   auto slash = pair.find('/');
   if (pair.empty()) return kDefaultAttr;
   Side fg = parseSide(pair.substr(0, slash));
   Side bg = slash == std::string_view::npos ? Side{0} : parseSide(pair.substr(slash + 1));
   if (fg.color < 0 || bg.color < 0) return kDefaultAttr;
-  // "*" on either side is the blink bit, the high bit of the background: with blinking off
-  // it shows as the bright background ("N*/W" and "n/w*" are both black on bright white).
+  // "*" on either side is the blink bit, the high bit of the background (as is "+" on the
+  // background). How it shows is the blink switch's business: with blinking off the bright
+  // background ("N*/W" and "n/w*" are both black on bright white), with blinking on blinking
+  // text over the dark background.
   const bool star = fg.star || bg.star;
   int f = fg.color + (fg.bright ? 8 : 0);
-  int b = bg.color + ((star && blinkOff) || bg.bright ? 8 : 0);
+  int b = bg.color + (star || bg.bright ? 8 : 0);
   return static_cast<std::uint8_t>((b << 4) | f);
 }
 

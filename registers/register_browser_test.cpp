@@ -94,6 +94,21 @@ TEST_F(RegisterBrowser, KeysTypedInABurstAllReachTheSearchInOrder) {
   ESTOQUE();
 }
 
+// A window delivers each typed letter as two messages, the key press and then its character;
+// a burst typed faster than the search redraws is still read whole, never with a letter lost
+// where the search looks whether more keys are waiting.
+TEST_F(RegisterBrowser, ABurstWhoseLettersComeBehindEmptyMessagesArrivesWhole) {
+  addGoods("ARROZ INTEGRAL", 5);
+  term.emptyMessage().typeAhead('a');
+  for (char c : std::string("rroz")) term.emptyMessage().typeAhead(c);
+  term.checkpoint([&] {
+    EXPECT_EQ(search(), "ARROZ");
+    EXPECT_TRUE(shown("ARROZ INTEGRAL"));
+  });
+  term.key(kEsc);
+  ESTOQUE();
+}
+
 TEST_F(RegisterBrowser, SearchIgnoresAccentsAndKeepsTheTextAsTyped) {
   addGoods(std::string("AÇÚCAR CRISTAL"_cp), 5);
   term.keys("açú"_cp);  // the terminal hands accented letters over as their code page 850 codes

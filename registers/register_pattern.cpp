@@ -52,7 +52,7 @@ int search(RegisterSession& session, int key) {
   // closes it; the host reopens it at once. Keys already typed (a burst, a paste, a slow link)
   // are the operator's: they stay, and the null key follows the last of them.
   auto& t = terminal::term();
-  if (!t.keyPending()) t.stuffKeyboard({terminal::kNoKey});
+  t.stuffKeyboardIfIdle({terminal::kNoKey});
   return kRefresh;
 }
 

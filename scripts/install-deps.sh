@@ -8,9 +8,10 @@ packages=(
   libgtest-dev                           # unit tests
   libncurses-dev                         # the real terminal (ncursesw)
   libjpeg-dev                            # the wallpaper image
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core  # the terminal as a graphical window
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev fonts-dejavu-core  # the terminal as a graphical window
   tmux faketime                          # end-to-end tests
-  xvfb xdotool imagemagick python3-xlib x11-utils  # end-to-end tests of the graphical window
+  xvfb xdotool imagemagick python3-xlib  # end-to-end tests of the graphical window
+  x11-utils openbox                      # ... its geometry (xwininfo, xprop) under a window manager
   python3 python3-dbfread python3-dbf    # independent dBASE reader and writer for interop tests
   libcups2-dev                           # the printer: jobs sent to a CUPS queue
   libcairo2-dev                          # the printer: jobs as PDF documents (cairo's PDF surface)

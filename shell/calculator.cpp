@@ -20,6 +20,7 @@ using namespace core::literals;
 namespace {
 
 constexpr terminal::Wait kHelpWait = terminal::Wait::upTo(20);
+constexpr int kBeepHertz = 1000;
 
 int& beeps() {
   static int count = 0;
@@ -166,7 +167,10 @@ void CALCU() {
     window.show(calc);
     switch (calc.press(waitKey(window))) {
       case CalculatorLogic::Outcome::Continue: break;
-      case CalculatorLogic::Outcome::Beep: ++beeps(); break;
+      case CalculatorLogic::Outcome::Beep:
+        ++beeps();
+        t.beep(kBeepHertz);
+        break;
       case CalculatorLogic::Outcome::Close: open = false; break;
       case CalculatorLogic::Outcome::Transfer:
         typed = calc.transferText();

@@ -109,6 +109,7 @@ TEST_F(CalculatorTest, F10InsideTheCalculatorBeeps) {
   term.key(kF10).key(kEsc);
   CALCU();
   EXPECT_EQ(calculatorBeeps(), before + 1);
+  EXPECT_EQ(term.beeps(), std::vector<int>{1000});  // the terminal's tone, at 1000 Hz
   EXPECT_EQ(term.windowCount(), 1);
 }
 

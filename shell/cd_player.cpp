@@ -42,7 +42,7 @@ void CDPLAYER() {
   const toolkit::ButtonSet buttons = panelButtons();
   do {
     showTrack();
-  } while (toolkit::PROCBUTTON(buttons) != kBack);
+  } while (toolkit::PROCBUTTON(buttons, 2) != kBack);  // grey buttons
   toolkit::RSTENV(env);
 }
 

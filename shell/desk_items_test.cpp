@@ -57,5 +57,19 @@ TEST_F(DeskItemsTest, CdPanelButtonsChangeNothingAndOnlyVoltarLeaves) {
   EXPECT_EQ(term.windowCount(), 1);
 }
 
+// The panel's buttons are grey (colour set 2): dark text on light grey, the hot key white.
+TEST_F(DeskItemsTest, CdPanelButtonsAreGrey) {
+  std::uint8_t text = 0, hotKey = 0;
+  term.checkpoint([&] {
+    const int v = static_cast<int>(term.row(10).find("Voltar"));
+    text = term.attrAt(10, v + 1);
+    hotKey = term.attrAt(10, v);
+  });
+  term.key('v');
+  CDPLAYER();
+  EXPECT_EQ(text, term.attrOf("N/W"));
+  EXPECT_EQ(hotKey, term.attrOf("W+/W"));
+}
+
 }  // namespace
 }  // namespace shell

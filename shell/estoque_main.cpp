@@ -38,7 +38,7 @@ bool windowAsked(const shell::CommandLine& line) {
 std::unique_ptr<terminal::Terminal> openTerminal(const shell::CommandLine& line) {
   if (windowAsked(line)) {
     std::string why;
-    if (auto window = terminal::WindowTerminal::open(why)) return window;
+    if (auto window = terminal::WindowTerminal::open(shell::kProgramTitle, why)) return window;
     std::fprintf(stderr, "estoque: a janela não abriu (%s); segue no terminal de texto.\n", why.c_str());
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
@@ -73,13 +73,11 @@ int main(int argc, char** argv) {
     return shell::kRefused;
   }
   terminal::setTerminal(screen.get());
-  // A closed terminal (or window), a hang-up or a termination signal ends the run as a
-  // confirmed exit would: tables closed, terminal restored. After a signal the exit code says
-  // which one, as a shell would report it (129 hang-up, 143 termination).
-  screen->setHangUpHandler([] {
-    const int signal = terminal::term().hangUpSignal();
-    toolkit::programExit(signal == 0 ? 0 : 128 + signal);
-  });
+  // A closed terminal (or window, or a lost display), a hang-up or a termination signal ends
+  // the run as a confirmed exit would: tables closed, terminal restored. After a signal the
+  // exit code says which one, as a shell would report it (129 hang-up, 143 termination); over
+  // an error's dialog it ends as its "Sair" does.
+  screen->setHangUpHandler([] { toolkit::endAfterHangUp(terminal::term().hangUpSignal()); });
   // LPT1 as ESTOQUE_LPT1 maps it (a CUPS queue, a job folder or a device).
   static const std::unique_ptr<print::Printer> lpt1 = print::printerFromEnvironment();
   print::setPrinter(lpt1.get());

@@ -264,7 +264,7 @@ void MAIN() {
   ROUTINE("MAIN");
   startUp();
   reports::registerReports();
-  toolkit::DESKTOP("Movaris - Controle de estoque", std::nullopt, std::nullopt, std::nullopt, "Times News Roman");
+  toolkit::DESKTOP(kProgramTitle, std::nullopt, std::nullopt, std::nullopt, "Times News Roman");
   toolkit::SETCOLOR("n/w*");
   ShellState& s = shellState();
   s.tree = buildMenuTree(s.routines);

@@ -6,10 +6,14 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "toolkit/menus.h"
 
 namespace shell {
+
+// The program's name: the desktop's title line and the title of its window from the start.
+inline constexpr std::string_view kProgramTitle = "Movaris - Controle de estoque";
 
 // The routines the menu items run, by the system's name ("SAIDAS", "DATABROWSE1", "BACKUP").
 // An item whose routine is not part of the program yet runs NRET.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/call_trace.h"
@@ -106,12 +107,32 @@ std::vector<std::string> shownReport(const std::vector<std::string>& lines) {
   return shown;
 }
 
-[[noreturn]] void leave(const std::string& message) {
-  const std::vector<std::string> lines = errorReport(message);
+// The report of the failure whose dialogs are up: a program ended from outside meanwhile (its
+// window closed, a hang-up) writes it as "Sair" would.
+std::optional<std::vector<std::string>>& pendingReport() {
+  static std::optional<std::vector<std::string>> report;
+  return report;
+}
+
+class PendingReport {
+ public:
+  explicit PendingReport(std::vector<std::string> lines) : previous_(std::move(pendingReport())) {
+    pendingReport() = std::move(lines);
+  }
+  ~PendingReport() { pendingReport() = std::move(previous_); }
+  PendingReport(const PendingReport&) = delete;
+  PendingReport& operator=(const PendingReport&) = delete;
+
+ private:
+  std::optional<std::vector<std::string>> previous_;
+};
+
+[[noreturn]] void leave(const std::vector<std::string> lines) {
   const EnvRecord env = WIN(5, kWindowLeft, 15, kWindowRight, "Erro !!!"_cp);
   SETCOLOR(kNormalColor);
   showLines(shownReport(lines), {6, kWindowLeft + 1, 14, kWindowRight - 1});
   RSTENV(env);
+  pendingReport().reset();
   appendToErrorLog(lines);
   programExit(1);
 }
@@ -151,12 +172,23 @@ engine::ErrorAnswer errorHandler(const engine::ErrorInfo& e) {
   if (e.canRetry) options.push_back("Ignorar");
   if (e.canDefault) options.push_back("Normal");
   const std::string asked = e.osCode != 0 ? message + ";" + dosCode(e.osCode) : message;
+  if (e.osCode != 0) message += " " + dosCode(e.osCode) + " ";
+  const PendingReport pending(errorReport(message));
   int choice = 0;
   while (choice == 0) choice = XALERT(asked, options);
   if (options[choice - 1] == "Ignorar") return engine::ErrorAnswer::Retry;
   if (options[choice - 1] == "Normal") return engine::ErrorAnswer::Default;
-  if (e.osCode != 0) message += " " + dosCode(e.osCode) + " ";
-  leave(message);
+  leave(*pendingReport());
+}
+
+void endAfterHangUp(int signal) {
+  if (pendingReport()) {
+    const std::vector<std::string> lines = std::move(*pendingReport());
+    pendingReport().reset();
+    appendToErrorLog(lines);
+    programExit(signal == 0 ? 1 : 128 + signal);
+  }
+  programExit(signal == 0 ? 0 : 128 + signal);
 }
 
 double divide(double a, double b) {

@@ -20,6 +20,13 @@ void ERRORSYS();
 // ends the program through programExit(1) ("Sair").
 engine::ErrorAnswer errorHandler(const engine::ErrorInfo& error);
 
+// How the program ends when its terminal hangs up (the window closed, the display lost, the
+// terminal's input closed; `signal` the SIGHUP or SIGTERM behind it, 0 for none): through its
+// normal exit with code 128 + signal, or 0. While an error's dialogs are up the end is the
+// dialog's "Sair": its report is appended to "error.log" and the code is 1 (128 + signal after
+// a signal).
+[[noreturn]] void endAfterHangUp(int signal);
+
 // a / b, where a division by zero goes to the error hook as generic code 5 and yields 0.
 double divide(double a, double b);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <fstream>
@@ -238,6 +239,56 @@ TEST_F(ErrorHandlerTest, SairWritesTheReportAndEndsWithCodeOne) {
   // A second error appends after the first report.
   ASSERT_EQ(run(), 1);
   EXPECT_EQ(logText(), report + report);
+}
+
+// The window closed (or the terminal hung up) while an error's dialog is up ends as "Sair"
+// does there: the report is written; the exit code is 1, or the signal's when one ended it.
+// Outside the dialogs a hang-up writes nothing.
+TEST_F(ErrorHandlerTest, AHangUpDuringTheErrorDialogsWritesTheReport) {
+  t_.setHangUpHandler([this] { endAfterHangUp(t_.hangUpSignal()); });
+  struct Case {
+    const char* name;
+    std::vector<int> keysBefore;  // 's' reaches the report list
+    int signal, code;
+  } cases[] = {
+      {"window closed at the question", {}, 0, 1},
+      {"window closed at the report list", {'s'}, 0, 1},
+      {"termination at the question", {}, SIGTERM, 143},
+      {"hang-up at the report list", {'s'}, SIGHUP, 129},
+  };
+  std::string expected;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int k : c.keysBefore) t_.key(k);
+    t_.hangUp(c.signal);
+    int code = -1;
+    try {
+      level1(openError(false, false));
+    } catch (const ProgramEnded& end) {
+      code = end.code;
+    }
+    EXPECT_EQ(code, c.code);
+    const std::string log = logText();
+    EXPECT_EQ(log.size() > expected.size() ? log.substr(0, expected.size()) : log, expected);
+    expected = log;
+    EXPECT_NE(log.rfind("Erro DBFENG/1001  Open error: dados/estoque.dbf (Erro DOS 2) \nChamada de :-"),
+              std::string::npos);
+    resetKt();
+    while (t_.windowCount() > 1) t_.closeTopWindow();
+  }
+  int reports = 0;
+  for (std::size_t at = 0; (at = expected.find(std::string(30, '\xC4'), at)) != std::string::npos; ++at) ++reports;
+  EXPECT_EQ(reports, 4);
+  // No error showing: the normal exit's code, nothing written.
+  t_.hangUp(SIGTERM);
+  int code = -1;
+  try {
+    t_.readKey(terminal::Wait::Forever);
+  } catch (const ProgramEnded& end) {
+    code = end.code;
+  }
+  EXPECT_EQ(code, 143);
+  EXPECT_EQ(logText(), expected);
 }
 
 // A damaged table's message is longer than the window: it wraps at a blank and shows whole,

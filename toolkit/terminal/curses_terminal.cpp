@@ -210,6 +210,10 @@ void CursesTerminal::restore() {
   gTty.active = nullptr;
 }
 
+void CursesTerminal::beep(int /*hertz*/) {
+  if (active_) ::beep();
+}
+
 // Sequences the terminal's own entry names, over the decoder's built-in ones.
 void CursesTerminal::loadTerminfoKeys() {
   static const std::pair<const char*, int> kNames[] = {
@@ -378,10 +382,16 @@ void CursesTerminal::draw() {
   updateTitle();
 }
 
-void CursesTerminal::putCell(int row, int col, const ShownCell& cell) {
+void CursesTerminal::putCell(int row, int col, const ShownCell& shown) {
+  ShownCell cell = shown;
+  attr_t a = A_NORMAL;
+  // With blinking on, the background's high bit blinks the text over the dark background.
+  if (blink() && (cell.attr & 0x80)) {
+    cell.attr &= 0x7F;
+    a |= A_BLINK;
+  }
   bool bold = false, reverse = cell.reverse;
   const int pair = colorPair(cell.attr, bold, reverse);
-  attr_t a = A_NORMAL;
   if (bold) a |= A_BOLD;
   if (reverse) a |= A_REVERSE;
   if (cell.underline) a |= A_UNDERLINE;

@@ -32,6 +32,7 @@ class CursesTerminal : public Terminal {
   ~CursesTerminal() override;
 
   void restore() override;
+  void beep(int hertz) override;  // the terminal's bell
 
  protected:
   InputEvent nextInput(std::optional<double> timeoutSeconds) override;

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <regex>
+#include <string>
 
 namespace terminal {
 namespace {
@@ -60,6 +62,67 @@ int exitAfter(int sig) {
 
 TEST(CursesTerminalSignals, HangUpAndTerminationGoThroughTheHangUpHandler) {
   for (int sig : {SIGHUP, SIGTERM}) EXPECT_EQ(exitAfter(sig), 128 + sig) << "signal " << sig;
+}
+
+// What a child's terminal sends to its pseudo-terminal while `draw` runs on it and the screen
+// is shown.
+std::string bytesDrawn(void (*draw)(Terminal&)) {
+  struct winsize size {};
+  size.ws_row = 30;
+  size.ws_col = 100;
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0) return {};
+  if (pid == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    static CursesTerminal screen;
+    setTerminal(&screen);
+    screen.setGridSize(25, 85);
+    draw(screen);
+    screen.flush();
+    screen.restore();
+    _exit(0);
+  }
+  std::string out;
+  int status = 0;
+  for (;;) {
+    char buf[4096];
+    fd_set in;
+    FD_ZERO(&in);
+    FD_SET(master, &in);
+    struct timeval tick {0, 20000};
+    const int ready = select(master + 1, &in, nullptr, nullptr, &tick);
+    const ssize_t n = ready > 0 ? read(master, buf, sizeof buf) : 0;
+    if (n > 0) out.append(buf, static_cast<std::size_t>(n));
+    if (n <= 0 && waitpid(pid, &status, WNOHANG) != 0) break;
+  }
+  close(master);
+  return out;
+}
+
+// Whether the bytes switch the blink attribute on (SGR 5, alone or among others).
+bool blinks(const std::string& bytes) { return std::regex_search(bytes, std::regex("\x1b\\[(?:[0-9]+;)*5m")); }
+
+// With blinking on, the background's high bit blinks the text (the blink attribute, SGR 5)
+// over the dark background; with blinking off it is a bright background and nothing blinks.
+TEST(CursesTerminalOutput, StarColoursBlinkWhileBlinkingIsOn) {
+  const std::string on = bytesDrawn([](Terminal& t) {
+    t.setBlink(true);
+    t.writeAt(3, 3, "Pisca", t.attrOf("n/w*"));
+  });
+  EXPECT_TRUE(blinks(on)) << on;
+  EXPECT_NE(on.find("Pisca"), std::string::npos);
+  const std::string off = bytesDrawn([](Terminal& t) {
+    t.setBlink(false);
+    t.writeAt(3, 3, "Pisca", t.attrOf("n/w*"));
+  });
+  EXPECT_FALSE(blinks(off)) << off;
+  EXPECT_NE(off.find("Pisca"), std::string::npos);
+}
+
+TEST(CursesTerminalOutput, TheBeepRingsTheTerminalsBell) {
+  EXPECT_NE(bytesDrawn([](Terminal& t) { t.beep(1000); }).find('\a'), std::string::npos);
+  EXPECT_EQ(bytesDrawn([](Terminal&) {}).find('\a'), std::string::npos);
 }
 
 }  // namespace

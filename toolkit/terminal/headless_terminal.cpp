@@ -55,6 +55,12 @@ HeadlessTerminal& HeadlessTerminal::click(int row, int col, int button) {
   return press(row, col, button).release(row, col);
 }
 
+HeadlessTerminal& HeadlessTerminal::emptyMessage() { return add(Item{InputEvent{}, nullptr, true}); }
+
+HeadlessTerminal& HeadlessTerminal::hangUp(int signal) {
+  return add(Item{InputEvent{InputEvent::Type::HangUp, signal}, nullptr, false});
+}
+
 HeadlessTerminal& HeadlessTerminal::checkpoint(std::function<void()> fn) {
   return add(Item{InputEvent{}, std::move(fn), false});
 }

@@ -42,6 +42,11 @@ class HeadlessTerminal : public Terminal {
   HeadlessTerminal& drag(int row, int col);              // pointer moves (button held or not)
   HeadlessTerminal& release(int row, int col);           // releases the last pressed button
   HeadlessTerminal& click(int row, int col, int button = 1);
+  // A window message that brings the program nothing (a key press whose character follows in
+  // a message of its own), available at once like typeAhead.
+  HeadlessTerminal& emptyMessage();
+  // The terminal hangs up (the window is closed, or `signal` ends the session).
+  HeadlessTerminal& hangUp(int signal = 0);
   // Runs fn when the program, reading input, reaches this point of the script.
   HeadlessTerminal& checkpoint(std::function<void()> fn);
   std::size_t scriptLeft() const { return script_.size(); }
@@ -61,6 +66,9 @@ class HeadlessTerminal : public Terminal {
 
   // Messages the terminal showed in its own error box, oldest first.
   const std::vector<std::string>& terminalErrors() const { return errors_; }
+  // The pitch of each tone asked for, oldest first.
+  const std::vector<int>& beeps() const { return beeps_; }
+  void beep(int hertz) override { beeps_.push_back(hertz); }
 
   int desktopWidthPixels() const override { return desktopWidth_; }
   void setDesktopWidthPixels(int px) { desktopWidth_ = px; }
@@ -94,6 +102,7 @@ class HeadlessTerminal : public Terminal {
   std::vector<std::string> shown_;  // rows in code page 850 at the last present
   mutable ScreenComposer composer_;
   std::vector<std::string> errors_;
+  std::vector<int> beeps_;
   std::unique_ptr<core::ManualClock> ownClock_;
   core::ManualClock* clock_ = nullptr;
 };

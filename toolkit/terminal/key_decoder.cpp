@@ -83,7 +83,10 @@ int tildeKey(int n, bool ctrl) {
 // One mouse report: button bits b (0 left, 1 middle, 2 right, 3 none; +32 motion;
 // +64 wheel), 1-based x and y, press or release.
 void mouseReport(int b, int x, int y, bool release, std::vector<InputEvent>& out) {
-  if (b & 64) return;  // the wheel moves nothing here
+  if (b & 64) {  // the wheel moves as the arrow keys do: away from the user is Up
+    if (!release && (b & 3) < 2) out.push_back(InputEvent{InputEvent::Type::Key, (b & 3) == 0 ? kUp : kDown});
+    return;
+  }
   const int button = b & 3;
   InputEvent ev;
   ev.row = y - 1;

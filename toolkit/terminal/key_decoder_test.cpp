@@ -70,7 +70,8 @@ TEST(KeyDecoderTest, CompleteInputDecodesToKeysAndMouseEvents) {
       {"SGR right button", "\x1b[<2;1;1M\x1b[<2;1;1m",
        {mouse(Type::MouseDown, 2, 0, 0), mouse(Type::MouseUp, 2, 0, 0)}},
       {"SGR motion without button", "\x1b[<35;10;20M", {mouse(Type::MouseMove, 0, 19, 9)}},
-      {"wheel and middle button are dropped", "\x1b[<64;1;1M\x1b[<1;1;1M", {}},
+      {"the wheel is Up and Down", "\x1b[<64;1;1M\x1b[<65;9;9M\x1b[<66;1;1M", keysOf({kUp, kDown})},
+      {"the middle button is dropped", "\x1b[<1;1;1M", {}},
       {"X10 press and release", "\x1b[M !!\x1b[M#!!", {mouse(Type::MouseDown, 1, 0, 0), mouse(Type::MouseUp, 0, 0, 0)}},
   };
   KeyDecoder decoder;

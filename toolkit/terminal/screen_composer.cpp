@@ -31,8 +31,10 @@ ShownCell shownCellOf(const Cell& cell) {
 constexpr int kRowsNeverFramed = 2;
 
 // Window cells may hide their text (bright white on bright white, or any colour on itself
-// while blinking is on); a frame drawn in that colour would vanish with it.
-std::uint8_t frameAttr(std::uint8_t client) {
+// while blinking is on); a frame drawn in that colour would vanish with it. A frame never
+// blinks.
+std::uint8_t frameAttr(std::uint8_t client, bool blinking) {
+  if (blinking) client &= 0x7F;
   const int fg = client & 0x0F, bg = client >> 4;
   if (fg != bg) return client;
   const int base = bg & 7;
@@ -84,7 +86,7 @@ std::vector<ShownCell> ScreenComposer::compose(const Terminal& t) {
 void ScreenComposer::drawFrame(const Terminal& t, int window, Layers& l) const {
   const Rect client = t.windowRect(window);
   const Rect frame{client.top - 1, client.left - 1, client.bottom + 1, client.right + 1};
-  const std::uint8_t attr = frameAttr(t.windowCell(window, client.top, client.left).attr);
+  const std::uint8_t attr = frameAttr(t.windowCell(window, client.top, client.left).attr, t.blink());
   const Lines& style = window == t.topWindow() ? kDouble : kSingle;
   const int lastFramedRow = l.rows - 1 - kRowsNeverFramed;
   for (int r = frame.top; r <= std::min(frame.bottom, lastFramedRow); ++r)
@@ -151,8 +153,7 @@ void ScreenComposer::drawDecoration(int window, const Decoration& d, Layers& l) 
         case DecorationKind::FieldBox: cell.underline = true; break;
         case DecorationKind::RecessedBox: cell.reverse = true; break;
         case DecorationKind::RaisedBox: break;
-        case DecorationKind::Image:
-          if (cell.ch != U' ') break;  // text written over the picture stays readable
+        case DecorationKind::Image:  // over every cell it covers, as on pixels
           if (pic && !pic->empty()) {
             cell.ch = kUpperHalf;
             cell.attr = (*pic)[(row - r.top) * width + (col - r.left)];

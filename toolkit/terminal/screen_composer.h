@@ -2,7 +2,8 @@
 // frame in the cells around its client area (never on the grid's last two rows, the desktop's
 // message line and bottom line), and the decorations in text form (field boxes underlined, a
 // pressed one-row frame reversed, larger frames as lines over blank cells, pictures as
-// coloured half blocks or a shaded pattern when the file is missing).
+// coloured half blocks or a shaded pattern when the file is missing, over every cell of their
+// window they cover: text a screen left on the wallpaper does not show).
 //
 // Captions: one rule for every child window. The caption sits centred in the top side of the
 // frame; a window whose top side is off the screen (its client area starts on row 0) has its

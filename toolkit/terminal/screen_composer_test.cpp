@@ -100,7 +100,7 @@ TEST_F(ScreenComposerTest, DecorationsInTextForm) {
   t.drawRecessedBox(w, Rect{13, 12, 13, 14});
   t.drawRaisedBox(w, Rect{12, 20, 14, 30});
 
-  EXPECT_EQ(shown(5, 0, 8), "░░texto░");  // the picture's stand-in leaves text alone
+  EXPECT_EQ(shown(5, 0, 8), "░░░░░░░░");  // the picture's stand-in covers text left under it
   EXPECT_EQ(shown(12, 10, 2), "  ");      // and never shows through a window
   EXPECT_TRUE(at(11, 16).underline);
   EXPECT_FALSE(at(11, 17).underline);

@@ -105,7 +105,7 @@ struct Terminal::Model {
                 std::min(r.right, cols - 1)};
   }
 
-  std::uint8_t attr() const { return core::parseColor(core::colorEntry(color, 0), !blink); }
+  std::uint8_t attr() const { return core::parseColor(core::colorEntry(color, 0)); }
 };
 
 Terminal::Terminal() : m_(std::make_unique<Model>()) {}
@@ -144,7 +144,7 @@ const std::string& Terminal::color() const { return m_->color; }
 std::uint8_t Terminal::attr() const { return m_->attr(); }
 void Terminal::setBlink(bool on) { m_->blink = on; }
 bool Terminal::blink() const { return m_->blink; }
-std::uint8_t Terminal::attrOf(std::string_view pair) const { return core::parseColor(pair, !m_->blink); }
+std::uint8_t Terminal::attrOf(std::string_view pair) const { return core::parseColor(pair); }
 
 void Terminal::setCursor(int row, int col) {
   m_->cursorRow = row;
@@ -506,6 +506,12 @@ void Terminal::stuffKeyboard(const std::vector<int>& keys) {
   for (int i = 0; i < 1024 && pump(0.0); ++i) {
   }  // what was typed ahead is discarded too
   m_->keys.assign(keys.begin(), keys.end());
+}
+
+bool Terminal::stuffKeyboardIfIdle(const std::vector<int>& keys) {
+  if (keyPending()) return false;
+  m_->keys.assign(keys.begin(), keys.end());
+  return true;
 }
 
 MouseState Terminal::mouse() const { return m_->mouse; }

@@ -95,9 +95,10 @@ class Terminal {
   std::string setColor(std::string_view setting);  // answers the previous setting
   const std::string& color() const;
   std::uint8_t attr() const;                        // attribute of the standard entry
-  void setBlink(bool on);                           // off: "*" selects a bright background
+  // Off: the background's high bit ("*") shows as a bright background; on: as blinking text.
+  void setBlink(bool on);
   bool blink() const;
-  std::uint8_t attrOf(std::string_view colorPair) const;  // parsed under the blink switch
+  std::uint8_t attrOf(std::string_view colorPair) const;
 
   // Cursor (whole-screen position; shape 0 hidden, 1 normal, 2 insert).
   void setCursor(int row, int col);
@@ -164,6 +165,9 @@ class Terminal {
   int lastKey() const;
   void setLastKey(int key);
   void stuffKeyboard(const std::vector<int>& keys);  // discards pending keys first
+  // Queues the keys only when no key is pending, discarding nothing; answers whether it did.
+  // What the backend has ready counts as pending, so a key typed just before is never lost.
+  bool stuffKeyboardIfIdle(const std::vector<int>& keys);
 
   // Mouse.
   MouseState mouse() const;
@@ -179,6 +183,10 @@ class Terminal {
   // changed). The screen is otherwise shown only when the program reads input; whatever is
   // about to block without reading (a print job, a long copy) brings it up to date first.
   void flush();
+
+  // A short tone of about that pitch where the terminal can make one; a text terminal rings
+  // its bell instead.
+  virtual void beep(int /*hertz*/) {}
 
   // Called when the program ends, by any way out: gives the real terminal back.
   virtual void restore() {}

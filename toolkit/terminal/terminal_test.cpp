@@ -121,7 +121,9 @@ TEST_F(TerminalTest, DispBoxFrames) {
   EXPECT_EQ(t.attrAt(0, 0), 0x1F);
 }
 
-TEST_F(TerminalTest, ColourSettingAnswersThePreviousOneAndFollowsTheBlinkSwitch) {
+// "*" is the background's high bit whatever the blink switch; the switch decides how it shows
+// (a bright background, or blinking text), so text written while blinking is on blinks.
+TEST_F(TerminalTest, ColourSettingAnswersThePreviousOneAndStarIsTheBlinkBit) {
   EXPECT_EQ(t.setColor("n/w*,n/g"), "");
   EXPECT_EQ(t.setColor("w+/b"), "n/w*,n/g");
   t.setColor("n/w*,n/g");
@@ -129,7 +131,8 @@ TEST_F(TerminalTest, ColourSettingAnswersThePreviousOneAndFollowsTheBlinkSwitch)
   EXPECT_EQ(t.attr(), 0xF0);
   EXPECT_EQ(t.attrOf("W+/BG"), 0x3F);
   t.setBlink(true);
-  EXPECT_EQ(t.attr(), 0x70);
+  EXPECT_EQ(t.attr(), 0xF0);
+  EXPECT_EQ(t.attrOf("W+/BG"), 0x3F);
   t.setColor("");
   EXPECT_EQ(t.attr(), 0x07);
 }

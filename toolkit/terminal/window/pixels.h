@@ -30,19 +30,26 @@ constexpr std::uint32_t pixelOf(Rgb c) {
 }
 Rgb rgbOf(std::uint32_t pixel);
 
+// Drawing changes only the pixels inside the clip (the whole picture unless set).
 struct Pixels {
   int width = 0, height = 0;
   std::vector<std::uint32_t> xrgb;  // row by row
 
   Pixels() = default;
-  Pixels(int w, int h) : width(w), height(h), xrgb(static_cast<std::size_t>(w) * h, 0) {}
+  Pixels(int w, int h) : width(w), height(h), xrgb(static_cast<std::size_t>(w) * h, 0), clip_{0, 0, w, h} {}
   std::uint32_t at(int x, int y) const { return xrgb[static_cast<std::size_t>(y) * width + x]; }
   void set(int x, int y, std::uint32_t p) {
-    if (x >= 0 && y >= 0 && x < width && y < height) xrgb[static_cast<std::size_t>(y) * width + x] = p;
+    if (clip_.contains(x, y)) xrgb[static_cast<std::size_t>(y) * width + x] = p;
   }
   void fill(const PixelRect& r, std::uint32_t p);
   // The mask's covered pixels in colour fg, blended over what is there, from (x, y).
   void blend(const Mask& m, int x, int y, Rgb fg);
+  void setClip(const PixelRect& r);  // within the picture
+  void clearClip() { clip_ = PixelRect{0, 0, width, height}; }
+  const PixelRect& clip() const { return clip_; }
+
+ private:
+  PixelRect clip_;
 };
 
 }  // namespace terminal

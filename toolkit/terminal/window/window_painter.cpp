@@ -8,6 +8,13 @@ namespace terminal {
 
 namespace {
 
+// A field box is a sunken bevel this many pixels wide round the field's cells.
+constexpr int kFieldBoxBevel = 2;
+
+bool overlaps(const PixelRect& a, const PixelRect& b) {
+  return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
 PixelRect grow(const PixelRect& r, int by) {
   return PixelRect{r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
 }
@@ -77,10 +84,16 @@ Pixels scalePicture(const Image& image, int width, int height) {
   return out;
 }
 
-void WindowPainter::paint(const Terminal& t, const WindowLayout& l, Pixels& out, const PaintState& state) {
-  if (out.width != l.width() || out.height != l.height()) out = Pixels(l.width(), l.height());
+void WindowPainter::paint(const Terminal& t, const WindowLayout& l, Pixels& out, const PaintState& state,
+                          std::optional<PixelRect> area) {
+  if (out.width != l.width() || out.height != l.height()) {
+    out = Pixels(l.width(), l.height());
+    area.reset();
+  }
+  if (area) out.setClip(*area);
   out.fill(PixelRect{0, 0, out.width, out.height}, pixelOf(shade::kFace));
-  drawBevel(out, grow(l.grid(), 2), false, 2);
+  out.fill(l.area(), pixelOf(paletteColor(0)));  // room for cells the grid does not have: blank
+  drawBevel(out, grow(l.area(), 2), false, 2);
   for (int w = 0; w <= t.topWindow(); ++w) {
     if (w > 0) paintFrame(t, w, l, out);
     paintCells(t, w, l, out, state);
@@ -88,6 +101,7 @@ void WindowPainter::paint(const Terminal& t, const WindowLayout& l, Pixels& out,
   }
   paintCursor(t, l, out);
   if (!state.errorMessage.empty()) paintError(state.errorMessage, l, out);
+  out.clearClip();
 }
 
 void WindowPainter::paintFrame(const Terminal& t, int window, const WindowLayout& l, Pixels& out) const {
@@ -96,6 +110,7 @@ void WindowPainter::paintFrame(const Terminal& t, int window, const WindowLayout
   out.fill(frame, pixelOf(shade::kFace));
   drawBevel(out, frame, true, 2);
   const PixelRect bar = l.captionBar(client);
+  if (bar.height <= 0) return;  // a window on the first row: its caption is in the title
   const bool active = window == t.topWindow();
   out.fill(bar, pixelOf(active ? shade::kActiveCaption : shade::kInactiveCaption));
   const std::string caption = t.windowCaption(window);
@@ -113,8 +128,9 @@ void WindowPainter::paintCells(const Terminal& t, int window, const WindowLayout
   const bool blinking = t.blink();
   for (int row = std::max(r.top, 0); row <= std::min(r.bottom, l.rows - 1); ++row)
     for (int col = std::max(r.left, 0); col <= std::min(r.right, l.cols - 1); ++col) {
-      const Cell c = t.windowCell(window, row, col);
       const PixelRect p = l.cells(Rect{row, col, row, col});
+      if (!overlaps(p, out.clip())) continue;
+      const Cell c = t.windowCell(window, row, col);
       paintCell(out, p.x, p.y, c.ch, c.attr, blinking, s.blinkShown);
     }
 }
@@ -137,12 +153,13 @@ void WindowPainter::paintDecoration(const Terminal& t, int window, const Decorat
   switch (d.kind) {
     case DecorationKind::RaisedBox: bevel(c, cells, true, 2); break;
     case DecorationKind::RecessedBox: bevel(c, cells, false, 2); break;
-    case DecorationKind::FieldBox: bevel(c, grow(cells, 2), false, 2); break;
+    case DecorationKind::FieldBox: bevel(c, grow(cells, kFieldBoxBevel), false, kFieldBoxBevel); break;
     case DecorationKind::Image: paintPicture(t, window, d, l, out); break;
   }
 }
 
-// Text written over the picture stays readable: only blank cells show it.
+// The picture lies over the pixels of every cell it covers: what a screen left written on the
+// wallpaper never shows.
 void WindowPainter::paintPicture(const Terminal& t, int window, const Decoration& d, const WindowLayout& l,
                                  Pixels& out) {
   const PixelRect area = l.cells(d.rect);
@@ -152,9 +169,8 @@ void WindowPainter::paintPicture(const Terminal& t, int window, const Decoration
   const Rect client = window == 0 ? Rect{0, 0, l.rows - 1, l.cols - 1} : t.windowRect(window);
   for (int row = std::max(d.rect.top, client.top); row <= std::min(d.rect.bottom, client.bottom); ++row)
     for (int col = std::max(d.rect.left, client.left); col <= std::min(d.rect.right, client.right); ++col) {
-      const std::uint8_t ch = t.windowCell(window, row, col).ch;
-      if (ch != ' ' && ch != 0) continue;
       const PixelRect p = l.cells(Rect{row, col, row, col});
+      if (!overlaps(p, out.clip())) continue;
       for (int y = p.y; y < p.bottom(); ++y)
         for (int x = p.x; x < p.right(); ++x) out.set(x, y, pic->at(x - area.x, y - area.y));
     }
@@ -164,8 +180,10 @@ void WindowPainter::paintCursor(const Terminal& t, const WindowLayout& l, Pixels
   const int shape = t.cursorShape(), row = t.cursorRow(), col = t.cursorCol();
   if (shape == 0 || row < 0 || col < 0 || row >= l.rows || col >= l.cols) return;
   const PixelRect p = l.cells(Rect{row, col, row, col});
+  // Above the pixels a field box on the row below takes from this cell.
+  const int foot = p.bottom() - kFieldBoxBevel;
   const int height = shape == 2 ? p.height / 2 : std::max(2, p.height / 8);
-  out.fill(PixelRect{p.x, p.bottom() - height, p.width, height}, pixelOf(paletteColor(t.cellAt(row, col).attr & 15)));
+  out.fill(PixelRect{p.x, foot - height, p.width, height}, pixelOf(paletteColor(t.cellAt(row, col).attr & 15)));
 }
 
 // A small window of its own in the middle of the grid: the message and an OK, white on red.

@@ -41,7 +41,9 @@ class WindowPainter {
  public:
   WindowPainter(const CellFont& cells, const CellFont& captions) : cells_(cells), captions_(captions) {}
 
-  void paint(const Terminal& t, const WindowLayout& l, Pixels& out, const PaintState& state);
+  // The whole picture; or, given an area, only its pixels (what blinks, at each blink).
+  void paint(const Terminal& t, const WindowLayout& l, Pixels& out, const PaintState& state,
+             std::optional<PixelRect> area = std::nullopt);
 
  private:
   void paintFrame(const Terminal& t, int window, const WindowLayout& l, Pixels& out) const;

@@ -90,10 +90,27 @@ TEST_F(WindowPainterTest, AChildWindowCoversExactlyItsCellsAndItsFrameLeavesTheM
   // Below the window, only the border's pixels of the message line are covered.
   for (int dy = layout.border; dy < kH; ++dy) EXPECT_EQ(at(23, 20, 4, dy), color(7)) << dy;
   EXPECT_NE(at(23, 20, 4, 0), color(7));
-  // The caption bar lies over the row above, in the active colour; the cell left of the
-  // window keeps its own colour but for the border.
-  EXPECT_EQ(at(2, 20, 0, kH - layout.captionHeight + 2), pixelOf(shade::kActiveCaption));
+  // The caption bar lies over the row above, in the active colour, and the frame takes that
+  // row whole: its first pixel line is the frame's light edge, not a sliver of the row. The
+  // cell left of the window keeps its own colour but for the border.
+  const PixelRect bar = layout.captionBar(Rect{3, 10, 22, 40});
+  EXPECT_EQ(out.at(bar.x + 2, bar.y + 2), pixelOf(shade::kActiveCaption));
+  for (int col : {10, 20, 40}) EXPECT_EQ(at(2, col, 4, 0), pixelOf(shade::kLight)) << col;
+  EXPECT_EQ(at(1, 20, 4, kH - 1), color(15));
   EXPECT_EQ(at(10, 9, 0, 10), color(15));
+}
+
+// A window on the first row has no row above it for a caption bar: its border only, and its
+// caption goes to the window's title.
+TEST_F(WindowPainterTest, AWindowOnTheFirstRowHasNoCaptionBar) {
+  t.setColor("n/g");
+  t.openWindow("Saida de mercadoria", Rect{0, 0, 22, 78});
+  paint();
+  EXPECT_EQ(at(0, 0, 0, 0), color(2));
+  int caption = 0;
+  for (std::uint32_t p : out.xrgb) caption += p == pixelOf(shade::kActiveCaption);
+  EXPECT_EQ(caption, 0);
+  EXPECT_EQ(out.at(layout.x0 + 20, 0), pixelOf(shade::kLight));  // the border, in the margin
 }
 
 TEST_F(WindowPainterTest, OnlyTheTopWindowsCaptionIsActive) {
@@ -182,19 +199,25 @@ TEST_F(WindowPainterTest, BlinkingOnMakesTheBackgroundsHighBitBlinkTheText) {
   EXPECT_EQ(whitePixels(), 0);
 }
 
+// The bar stands above the pixels that a field box on the row below takes from the cell, so a
+// form's cursor never covers the next field's box.
 TEST_F(WindowPainterTest, TheCursorIsABarAtTheCellsFootOrAHalfBlockInInsertMode) {
   t.writeAt(5, 5, " ", 0x1E);
+  t.drawFieldBox(0, 6, 4, 3);
   t.setCursor(5, 5);
   t.setCursorShape(1);
   paint();
-  EXPECT_EQ(at(5, 5, 4, kH - 1), color(14));
+  EXPECT_EQ(at(5, 5, 4, kH - 3), color(14));
   EXPECT_EQ(at(5, 5, 4, kH / 2 + 1), color(1));
+  EXPECT_EQ(at(6, 5, 4, -1), pixelOf(shade::kDark));  // the field box's top edge is whole
+  EXPECT_EQ(at(6, 5, 4, -2), pixelOf(shade::kShadow));
   t.setCursorShape(2);
   paint();
   EXPECT_EQ(at(5, 5, 4, kH / 2 + 1), color(14));
+  EXPECT_EQ(at(6, 5, 4, -2), pixelOf(shade::kShadow));
   t.setCursorShape(0);
   paint();
-  EXPECT_EQ(at(5, 5, 4, kH - 1), color(1));
+  EXPECT_EQ(at(5, 5, 4, kH - 3), color(1));
 }
 
 TEST_F(WindowPainterTest, TheTerminalsErrorBoxShowsItsMessageOverEverything) {
@@ -243,7 +266,9 @@ bool near(std::uint32_t pixel, Rgb want) {
   return std::abs(p.r - want.r) < 12 && std::abs(p.g - want.g) < 12 && std::abs(p.b - want.b) < 12;
 }
 
-TEST_F(WindowPainterTest, APictureIsScaledToItsCellsAndTextOverItStaysReadable) {
+// The picture lies over every cell it covers: text a screen left on the wallpaper (a list
+// writing past its window's edge) does not show.
+TEST_F(WindowPainterTest, APictureIsScaledToItsCellsAndCoversTextLeftUnderIt) {
   core::testing::TempFolder dir("window-picture");
   const std::string file = dir.file("fundo1.jpg");
   const Rgb red{200, 30, 30}, blue{30, 30, 200};
@@ -256,7 +281,13 @@ TEST_F(WindowPainterTest, APictureIsScaledToItsCellsAndTextOverItStaysReadable) 
   EXPECT_TRUE(near(at(22, 41, 0, kH - 1), red));
   EXPECT_TRUE(near(at(22, 46, 0, kH - 1), blue));
   EXPECT_TRUE(near(at(22, 84, kW - 1, kH - 1), blue));
-  EXPECT_EQ(at(10, 5, 0, 0), color(15));  // the text's own cell
+  t.writeAt(12, 79, "-949655", 0x70);
+  paint();
+  for (int col = 5; col < 10; ++col) EXPECT_TRUE(near(at(10, col, 0, 0), red)) << col;
+  for (int col = 79; col < 85; ++col) {
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) ASSERT_TRUE(near(at(12, col, x, y), blue)) << col << " " << x << "," << y;
+  }
   EXPECT_EQ(at(1, 5, 4, 10), color(15));  // rows outside the picture
   EXPECT_EQ(at(23, 5, 4, 10), color(15));
   t.drawImage(0, Rect{2, 0, 22, 85}, dir.file("missing.jpg"), false);
