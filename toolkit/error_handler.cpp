@@ -136,6 +136,13 @@ std::vector<std::string> shownReport(const std::vector<std::string>& lines) {
 void ERRORSYS() {
   ROUTINE("ERRORSYS");
   engine::setErrorHook(errorHandler);
+  engine::setNoticeHook(logNotice);
+}
+
+void logNotice(const engine::ErrorInfo& e) {
+  std::string message = errorMessage(e);
+  if (e.osCode != 0) message += " " + dosCode(e.osCode);
+  appendToErrorLog(errorReport(message));
 }
 
 std::string errorMessage(const engine::ErrorInfo& e) {
