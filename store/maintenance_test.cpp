@@ -98,6 +98,29 @@ TEST_F(MaintenanceTest, ReorganizingSortsByNameIgnoringCaseAndDropsDeletedRecord
   EXPECT_TRUE(other.used());
 }
 
+// What a re-organisation killed midway left (its sorted copy, the scratch files of a writer
+// that is gone) goes at the next one; records an unfinished append left beyond the goods
+// file's header count are dropped by it and noted in error.log.
+TEST_F(MaintenanceTest, ReorganizingClearsWhatAKilledOneLeftAndNotesRecordsDropped) {
+  openShopWithGoods();
+  engine::db().closeAll();
+  std::string goods = fileBytes(kGoodsFile);
+  goods[4] = 4;  // BETERRABA lies beyond the count
+  std::ofstream(kGoodsFile, std::ios::binary | std::ios::trunc) << goods;
+  const std::string deadSort = "backup.dbf.~999999999-0", deadCopy = "dados/estoque.dbf.~999999999-copy";
+  for (const std::string& f : {std::string("backup.dbf"), deadSort, deadCopy}) std::ofstream(f) << "a copy of the goods";
+  auto& w = engine::db();
+  w.select(kEstoque);
+  w.use(tableDef(kEstoque).path, engine::OpenMode::Shared);
+  EXPECT_EQ(reorganizeGoods().kind, ReorganizeResult::Done);
+  EXPECT_EQ(testing::fileContents(kEstoque), (std::vector<std::string>{"Abacate", "banana", "caju"}));
+  for (const std::string& f : {std::string("backup.dbf"), deadSort, deadCopy}) EXPECT_FALSE(fs::exists(f)) << f;
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(core::cp850ToUtf8(notices[0].description).find("1 registro além do total do cabeçalho"), std::string::npos);
+  EXPECT_EQ(notices[0].fileName, "dados/estoque.dbf");
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(MaintenanceTest, TheNewGoodsFileKeepsTheOldOnesModeAndSymbolicLink) {
   addRecords(kEstoque, {"caju", "Abacate"});
   fs::rename(kGoodsFile, "dados/mercadorias.dbf");
