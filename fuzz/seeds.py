@@ -91,9 +91,34 @@ FORMS = {
     "mouse-on-the-other-field": form(text(b"abc"), b"", [0], b"x\x00\x07\x01y\r"),
 }
 
+def fnv1a(data):
+    h = 2166136261
+    for c in data:
+        h = ((h ^ c) * 16777619) & 0xFFFFFFFF
+    return h
+
+
+def journal(body, pad=True):
+    """A journal file as a station writes it: the first line, the body, padding to 4096 bytes."""
+    text = b"estoque-lancamento %d %d\n" % (len(body), fnv1a(body)) + body
+    return text + b"\n" * (4096 - len(text)) if pad else text
+
+
+BOOKING = b"5 12 BAIXA 46 54\n2 3 DEVE 20 53\n1 7 QTDE 20202020203330 20202020203239\nfim\n"
+JOURNALS = {
+    "booking": journal(BOOKING),
+    "booking-body": BOOKING,
+    "emptied": b"vazio\n" + b"\n" * 4090,
+    "torn": journal(BOOKING)[:60],
+    # a whole journal with a field that is not hex: once thrown out of every start-up
+    "bad-hex-field": journal(b"1 1 NOME zz zz", pad=False),
+    "bad-hex-field-body": b"1 1 NOME zz zz\nfim\n",
+}
+
 here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
 for target, seeds_of in (("table_reader_fuzz", seeds), ("key_decoder_fuzz", {k: v + b"\0\0" for k, v in KEYS.items()}),
-                         ("picture_fuzz", PICTURES), ("field_editor_fuzz", FORMS)):
+                         ("picture_fuzz", PICTURES), ("field_editor_fuzz", FORMS),
+                         ("journal_reader_fuzz", JOURNALS)):
     folder = os.path.join(here, target)
     os.makedirs(folder, exist_ok=True)
     for name, data in seeds_of.items():

@@ -109,7 +109,10 @@ TEST_F(NextCode, TwoStationsAddingAtOnceNeverShareACode) {
     });
   }
   for (auto& station : stations) EXPECT_EQ(station.exitCode(), 0);
-  store::DATAINIT();
+  // Read as the stations left it: the new records hold nothing but their code, which a start-up
+  // alone with the table removes as new-record forms that never finished.
+  engine::db().select(store::kEstoque);
+  engine::db().use(store::tableDef(store::kEstoque).path, engine::OpenMode::Shared);
   std::set<long> codes;
   for (const auto& row : rows(store::kEstoque)) codes.insert(static_cast<long>(row.fields.at("CODIGO").num()));
   EXPECT_EQ(codes.size(), 10u + 2 * kEach);

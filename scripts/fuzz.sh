@@ -12,7 +12,7 @@ shift || true
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$top/build/fuzz}
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(table_reader_fuzz key_decoder_fuzz picture_fuzz field_editor_fuzz)
+[ ${#targets[@]} -eq 0 ] && targets=(table_reader_fuzz key_decoder_fuzz picture_fuzz field_editor_fuzz journal_reader_fuzz)
 
 [ -f "$build/build.ninja" ] ||
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DESTOQUE_FUZZ=ON || exit 1

@@ -1,8 +1,15 @@
 #include "store/accounting_disk.h"
 
+#include <cerrno>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "core/call_trace.h"
 #include "core/cp850.h"
 #include "store/catalogue.h"
+#include "store/engine/error_hook.h"
+#include "store/engine/host_path.h"
 #include "store/engine/workspace.h"
 #include "toolkit/message_boxes.h"
 
@@ -15,28 +22,138 @@ namespace {
 struct DiskCopy {
   int area;
   const char* target;
+  const char* name;  // on the disk
 };
 
 // In this order: goods, clients, sales, inflows, suppliers.
 constexpr DiskCopy kCopies[] = {
-    {kEstoque, "a:\\estoque.cpy"}, {kCliente, "a:\\cliente.cpy"}, {kSaida, "a:\\saida.cpy"},
-    {kEntradas, "a:\\entradas.cpy"}, {kFornec, "a:\\fornec.cpy"},
+    {kEstoque, "a:\\estoque.cpy", "estoque.cpy"}, {kCliente, "a:\\cliente.cpy", "cliente.cpy"},
+    {kSaida, "a:\\saida.cpy", "saida.cpy"},       {kEntradas, "a:\\entradas.cpy", "entradas.cpy"},
+    {kFornec, "a:\\fornec.cpy", "fornec.cpy"},
 };
+constexpr int kCopyCount = static_cast<int>(std::size(kCopies));
+
+// A name of the set as the disk shows it (a FAT stick may show it in capitals).
+bool isCopyName(const std::string& name) {
+  for (const DiskCopy& copy : kCopies)
+    if (core::upper(name) == core::upper(copy.name)) return true;
+  return false;
+}
+
+std::string lastPart(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The reason a copy failed, on the side it failed on.
+std::string_view targetReason(int osCode) {
+  switch (osCode) {
+    case ENOENT:
+    case ENOTDIR: return "Não há disco na unidade A:"_cp;
+    case ENOSPC:
+    case EDQUOT: return "O disco da unidade A: está cheio"_cp;
+    case EROFS: return "O disco da unidade A: está protegido contra gravação"_cp;
+    case EACCES:
+    case EPERM: return "Não há permissão para gravar no disco da unidade A:"_cp;
+    default: return "Erro ao gravar no disco da unidade A:"_cp;
+  }
+}
+
+std::string_view sourceReason(int osCode) {
+  switch (osCode) {
+    case ENOENT: return "O arquivo não existe"_cp;
+    case EACCES:
+    case EPERM: return "Não há permissão para ler o arquivo"_cp;
+    default: return "Erro ao ler o arquivo"_cp;
+  }
+}
+
+// The failure in the operator's words, naming the file on drive A: (or the table that could not
+// be read): "Ignorar" tries the copy again, "Normal" stops the copying.
+engine::ErrorInfo copyFailure(const engine::Status& s, const DiskCopy& copy) {
+  const bool onSource = s.genCode == engine::kGenOpen || s.genCode == engine::kGenRead;
+  engine::ErrorInfo info;
+  info.genCode = engine::kGenCopy;
+  info.osCode = s.osCode;
+  info.subCode = 1000 + engine::kGenCopy;
+  info.description = onSource ? std::string(sourceReason(s.osCode)) + std::string(", não foi possível copiá-lo para a unidade A:"_cp)
+                              : std::string(targetReason(s.osCode)) + std::string(", não foi possível gravar a cópia"_cp);
+  info.fileName = engine::hostPath(onSource ? tableDef(copy.area).path : copy.target);
+  info.operation = "COPY";
+  info.canRetry = true;
+  info.canDefault = true;
+  return info;
+}
+
+bool copyOne(const DiskCopy& copy) {
+  for (;;) {
+    const engine::Status s = engine::tryCopyFile(tableDef(copy.area).path, copy.target);
+    if (s.ok()) return true;
+    if (engine::raiseError(copyFailure(s, copy)) != engine::ErrorAnswer::Retry) return false;
+  }
+}
+
+// Said when the copying stopped after a failure.
+std::vector<std::string> stoppedMessage(int copied) {
+  if (copied == 0) return {std::string("Nenhuma cópia foi gravada no disco da unidade A:."_cp)};
+  return {std::string("A cópia não terminou: o disco da unidade A:"_cp),
+          std::string("tem só parte das cópias ("_cp) + std::to_string(copied) + " de " + std::to_string(kCopyCount) + ").",
+          std::string("Repita o disco contábil para completá-lo."_cp)};
+}
 
 }  // namespace
+
+DiskHolds whatDiskHolds() {
+  const std::vector<std::string> names = engine::matchingFiles("a:\\*.*");
+  if (names.empty()) return DiskHolds::Nothing;
+  std::set<std::string> abandoned;
+  for (const DiskCopy& copy : kCopies)
+    for (const std::string& scratch : engine::abandonedScratch(copy.target)) abandoned.insert(lastPart(scratch));
+  int copies = 0;
+  bool scratch = false;
+  for (const std::string& name : names) {
+    if (isCopyName(name))
+      ++copies;
+    else if (abandoned.count(name))
+      scratch = true;
+    else
+      return DiskHolds::OtherFiles;
+  }
+  return copies < kCopyCount || scratch ? DiskHolds::UnfinishedCopy : DiskHolds::OtherFiles;
+}
+
+void clearUnfinishedCopy() {
+  for (const std::string& name : engine::matchingFiles("a:\\*.*"))
+    if (isCopyName(name)) engine::eraseFile("a:\\" + name);
+  for (const DiskCopy& copy : kCopies) engine::removeAbandonedScratch(copy.target);
+}
+
+int copyTablesToDisk() {
+  int copied = 0;
+  for (const DiskCopy& copy : kCopies) {
+    if (!copyOne(copy)) break;
+    ++copied;
+  }
+  return copied;
+}
 
 void CONTDISCO() {
   ROUTINE("CONTDISCO");
   if (toolkit::MSGBOX2("Deseja realmente emitir disco contabil ?") != 1) return;
   toolkit::MSGBOX1("Insira um disco formatado na unidade a:");
-  if (engine::fileExists("a:\\*.*")) {
-    toolkit::MSGBOX1("O disco da unidade A: não está fomatado"_cp);
-    return;
+  switch (whatDiskHolds()) {
+    case DiskHolds::OtherFiles:
+      toolkit::MSGBOX1("O disco da unidade A: não está fomatado"_cp);
+      return;
+    case DiskHolds::UnfinishedCopy:
+      if (toolkit::MSGBOX2(std::vector<std::string>{std::string("O disco da unidade A: tem uma cópia que não terminou."_cp),
+                                                    std::string("Refazer a cópia ?"_cp)}) != 1)
+        return;
+      clearUnfinishedCopy();
+      break;
+    case DiskHolds::Nothing: break;
   }
-  // The tables stay open shared: each copy holds what its file holds at that moment.
   toolkit::EnvRecord box = toolkit::MSGBOX("Copiando arquivos...");
-  for (const DiskCopy& copy : kCopies) engine::copyFile(tableDef(copy.area).path, copy.target);
+  const int copied = copyTablesToDisk();
   toolkit::RSTENV(box);
+  if (copied < kCopyCount) toolkit::MSGBOX1(stoppedMessage(copied));
 }
 
 }  // namespace store

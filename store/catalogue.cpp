@@ -15,16 +15,17 @@ FieldSpec l(const char* name) { return {name, 'L', 1, 0}; }
 // Widths left open by the layouts are explained one by one in doc/tables.md.
 std::vector<TableDef> build() {
   std::vector<TableDef> t;
-  t.push_back({kEstoque, "dados\\estoque.dbf", "estoque", "goods (stock items)", Startup::Compact,
+  t.push_back({kEstoque, "dados\\estoque.dbf", "estoque", "goods (stock items)",
+               Startup::CompactRegister,
                {n("CODIGO", 6), c("NOME", 50), c("TIPO", 1), c("UM", 3), n("QTDE", 7),
                 n("XPRECO", 8, 2), n("PRECOCUSTO", 8, 2), n("PROMOCAO", 3), n("FORNECEDOR", 6),
                 d("VENCIMENTO"), c("PERECIVEL", 1), n("ESTOMIN", 7), n("ESTOMAX", 7),
                 c("GRUPO", 30), c("LOCAL", 5), c("CODFORNEC", 10), d("UV")}});
-  t.push_back({kCliente, "dados\\cliente.dbf", "cliente", "clients", Startup::Compact,
+  t.push_back({kCliente, "dados\\cliente.dbf", "cliente", "clients", Startup::CompactRegister,
                {n("CODIGO", 6), c("NOME", 50), c("ENDERECO", 40), c("CIDADE", 30), c("CEP", 10),
                 c("ESTADO", 2), c("FONE", 11), c("FAX", 11), n("TOLERANCIA", 3), c("CPF", 14),
                 c("IDENTIDADE", 15), c("DEVE", 1)}});
-  t.push_back({kFornec, "dados\\fornec.dbf", "fornec", "suppliers", Startup::Compact,
+  t.push_back({kFornec, "dados\\fornec.dbf", "fornec", "suppliers", Startup::CompactRegister,
                {n("CODIGO", 6), c("NOME", 50), c("ENDERECO", 40), c("BAIRRO", 30), c("CIDADE", 30),
                 c("CEP", 10), c("ESTADO", 2), c("FONE", 11), c("FAX", 11), c("CGC", 18),
                 c("INSC", 14), d("ULTIMO"), c("ATIVO", 1)}});
@@ -44,7 +45,7 @@ std::vector<TableDef> build() {
                "settings: print header lines and the counter-invoice number",
                Startup::CompactKeepOne,
                {c("CAB", 70), c("CAB1", 70), c("CAB2", 70), n("NOTAS", 6)}});
-  t.push_back({kFuncion, "dados\\funcion.dbf", "funcion", "employees (sellers)", Startup::Compact,
+  t.push_back({kFuncion, "dados\\funcion.dbf", "funcion", "employees (sellers)", Startup::CompactRegister,
                {n("CODIGO", 6), c("NOME", 50), c("ENDERECO", 40), c("CIDADE", 30), c("CEP", 10),
                 c("ESTADO", 2), c("FONE", 11), c("FAX", 11), c("CPF", 14), c("IDENTIDADE", 15),
                 n("PORCENT", 3)}});

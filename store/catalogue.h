@@ -25,6 +25,8 @@ inline constexpr int kTableCount = 10;
 
 enum class Startup {
   Compact,          // deleted records are removed physically
+  CompactRegister,  // compacted; a record holding nothing but its code (a new-record form that
+                    // never finished) is removed too
   Empty,            // every record is removed
   CompactKeepOne,   // compacted; an empty table gets one blank record
 };

@@ -20,14 +20,14 @@ const engine::FieldSpec& fieldOf(int area, const std::string& name) {
 TEST(Catalogue, TenTablesInAreaOrderWithTheirFilesAndTreatment) {
   struct Case { int area; const char* path; const char* alias; Startup startup; };
   const Case cases[] = {
-      {kEstoque, "dados\\estoque.dbf", "estoque", Startup::Compact},
-      {kCliente, "dados\\cliente.dbf", "cliente", Startup::Compact},
-      {kFornec, "dados\\fornec.dbf", "fornec", Startup::Compact},
+      {kEstoque, "dados\\estoque.dbf", "estoque", Startup::CompactRegister},
+      {kCliente, "dados\\cliente.dbf", "cliente", Startup::CompactRegister},
+      {kFornec, "dados\\fornec.dbf", "fornec", Startup::CompactRegister},
       {kEntradas, "dados\\entradas.dbf", "entradas", Startup::Compact},
       {kSaida, "dados\\saida.dbf", "saida", Startup::Compact},
       {kUnidade, "dados\\unidade.dbf", "unidade", Startup::Compact},
       {kConfig, "config\\config.dbf", "config", Startup::CompactKeepOne},
-      {kFuncion, "dados\\funcion.dbf", "funcion", Startup::Compact},
+      {kFuncion, "dados\\funcion.dbf", "funcion", Startup::CompactRegister},
       {kOrc, "dados\\orc.dbf", "orc", Startup::Empty},
       {kGrupos, "dados\\grupos.dbf", "grupos", Startup::Compact},
   };

@@ -8,6 +8,8 @@
 #include "store/engine/error_hook.h"
 #include "store/engine/host_path.h"
 #include "store/journal.h"
+#include "store/reorganization_scratch.h"
+#include "store/startup_compaction.h"
 
 namespace store {
 namespace {
@@ -19,15 +21,14 @@ void pause() {
   nanosleep(&ts, nullptr);
 }
 
-// Exclusive phase: only a station alone with the file may rewrite it.
+// Exclusive phase: only a station alone with the file may rewrite it, and does so only when
+// there is something to remove.
 void compactIfAlone(engine::Workspace& w, const TableDef& t) {
   w.setExclusive(true);
   w.use(t.path, engine::OpenMode::Exclusive);
   if (w.used() && !engine::networkError()) {
-    if (t.startup == Startup::Empty)
-      w.zap();
-    else
-      w.pack();
+    if (t.area == kEstoque) removeReorganizationLeftovers();
+    compactAtStartUp(w, t);
   }
   w.close();
   w.setExclusive(false);

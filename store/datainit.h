@@ -25,8 +25,10 @@ struct DatainitOptions {
 
 // Opens every table of the catalogue in its own area, in area order. Scratch copies a killed
 // compaction left beside a table are removed. A table this station can open exclusively is
-// first compacted (orc: emptied); one that another station holds open is left as it is. Every
-// area then stays open shared under the resting filter, and config holds at least one record.
+// first compacted (orc: emptied) when it holds something to remove (see startup_compaction.h),
+// and with the goods table held so, what a killed re-organisation left is removed; a table that
+// another station holds open is left as it is. Every area then stays open shared under the
+// resting filter, and config holds at least one record.
 // The shared open waits while another station compacts the table; other open failures go to
 // the error hook.
 void DATAINIT(engine::Workspace& w = engine::db(), const DatainitOptions& options = {});

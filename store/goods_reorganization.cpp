@@ -8,6 +8,8 @@
 #include "store/datainit.h"
 #include "store/engine/error_hook.h"
 #include "store/journal.h"
+#include "store/reorganization_scratch.h"
+#include "store/startup_compaction.h"
 #include "toolkit/events.h"
 #include "toolkit/message_boxes.h"
 
@@ -17,7 +19,6 @@ using namespace core::literals;
 
 namespace {
 
-constexpr char kScratch[] = "backup.dbf";
 constexpr toolkit::Wait kShutdownBoxWait = toolkit::Wait::upTo(0.3);
 
 void reopenShared(engine::Workspace& w) {
@@ -40,13 +41,13 @@ ReorganizeResult failedAs(const engine::ErrorCapture& capture) {
 ReorganizeResult writeSortedCopy(engine::Workspace& w, const engine::ErrorCapture& capture) {
   // Compacting is leaving the deleted records out of the copy.
   w.setFilter([&w] { return !w.deleted(); }, std::string(kRestingFilterText));
-  w.sortTo(kScratch, {{"NOME", true}});
-  if (capture.failed() || !engine::fileExists(kScratch)) {
-    engine::eraseFile(kScratch);
+  w.sortTo(kReorganizationScratch, {{"NOME", true}});
+  if (capture.failed() || !engine::fileExists(kReorganizationScratch)) {
+    engine::eraseFile(kReorganizationScratch);
     return failedAs(capture);
   }
-  if (engine::Status s = engine::replaceFile(kScratch, tableDef(kEstoque).path); !s.ok()) {
-    engine::eraseFile(kScratch);
+  if (engine::Status s = engine::replaceFile(kReorganizationScratch, tableDef(kEstoque).path); !s.ok()) {
+    engine::eraseFile(kReorganizationScratch);
     return failed(s.osCode);
   }
   return {};
@@ -65,7 +66,10 @@ ReorganizeResult reorganizeGoods(engine::Workspace& w) {
       // A booking a killed station left half done names goods by record number: it is finished
       // before the sort renumbers them.
       finishJournals(w);
+      removeReorganizationLeftovers();
+      const long beyondCount = w.fileTail().beyondCount;
       result = writeSortedCopy(w, capture);
+      if (result.kind == ReorganizeResult::Done && beyondCount > 0) noteRecordsDropped(tableDef(kEstoque), beyondCount);
     }
     else if (engine::networkError()) result = {ReorganizeResult::InUse};
     else result = failedAs(capture);

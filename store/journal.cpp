@@ -6,12 +6,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <sstream>
 
+#include "core/cp850.h"
 #include "store/catalogue.h"
 #include "store/engine/byte_locks.h"
 #include "store/engine/dbf_format.h"
@@ -22,6 +25,9 @@
 #include "store/locks.h"
 
 namespace store {
+
+using namespace core::literals;
+
 namespace {
 
 constexpr std::string_view kPrefix = "lanc-";
@@ -29,6 +35,8 @@ constexpr std::string_view kSuffix = ".jnl";
 constexpr std::string_view kFirstWord = "estoque-lancamento";
 constexpr std::string_view kEmpty = "vazio\n";
 constexpr std::string_view kLastLine = "fim";
+// Added to the name of a journal that was refused: no station reads it again.
+constexpr std::string_view kSetAsideSuffix = ".danificado";
 // A station's journal keeps this size, so writing it again changes no file metadata and
 // syncing it costs one data write.
 constexpr std::size_t kJournalBytes = 4096;
@@ -68,10 +76,37 @@ std::string hex(std::string_view bytes) {
   return out;
 }
 
-std::string unhex(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2) out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)));
-  return out;
+// Pairs of hex digits to bytes; false for anything else (an odd length, a character that is
+// not a hex digit).
+bool unhex(std::string_view text, std::string& out) {
+  if (text.size() % 2 != 0) return false;
+  out.clear();
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    unsigned byte = 0;
+    const char* first = text.data() + i;
+    const auto [end, error] = std::from_chars(first, first + 2, byte, 16);
+    if (error != std::errc() || end != first + 2) return false;
+    out.push_back(static_cast<char>(byte));
+  }
+  return true;
+}
+
+// The text cut at each blank (one blank between words, none at either end: as written).
+std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> out;
+  for (std::size_t start = 0;;) {
+    const std::size_t blank = line.find(' ', start);
+    out.push_back(line.substr(start, blank - start));
+    if (blank == std::string_view::npos) return out;
+    start = blank + 1;
+  }
+}
+
+// A whole decimal number, nothing else.
+template <typename Number>
+bool number(std::string_view text, Number& out) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return error == std::errc() && end == text.data() + text.size();
 }
 
 // FNV-1a over the entries: a journal torn by a crash while it was written does not pass.
@@ -237,44 +272,25 @@ bool needsFinishing(const std::string& path) {
   return needs;
 }
 
-struct Entry {
-  int area = 0;
-  long recno = 0;
-  std::string field, before, after;
-};
+// One entry line: area, record, field, the bytes before and after (of one length).
+bool parseEntry(std::string_view line, JournalEntry& e) {
+  const std::vector<std::string_view> w = words(line);
+  if (w.size() != 5 || w[2].empty()) return false;
+  e.field = std::string(w[2]);
+  return number(w[0], e.area) && number(w[1], e.recno) && unhex(w[3], e.before) && unhex(w[4], e.after) &&
+         e.before.size() == e.after.size();
+}
 
-// The entries of a complete journal; false for an empty or torn one (nothing to finish: the
-// records are written only after their journal is whole on disk).
-bool readJournal(int fd, std::vector<Entry>& out) {
+// The whole file.
+std::string fileText(int fd) {
   std::string text;
   char buf[4096];
   for (ssize_t n; (n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(text.size()))) > 0;) text.append(buf, static_cast<std::size_t>(n));
-  const std::size_t firstEnd = text.find('\n');
-  if (firstEnd == std::string::npos) return false;
-  std::istringstream first(text.substr(0, firstEnd));
-  std::string word;
-  std::size_t length = 0;
-  std::uint32_t sum = 0;
-  if (!(first >> word >> length >> sum) || word != kFirstWord || firstEnd + 1 + length > text.size()) return false;
-  const std::string body = text.substr(firstEnd + 1, length);
-  if (checksum(body) != sum) return false;
-  std::istringstream in(body);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line == kLastLine) return true;
-    std::istringstream fields(line);
-    Entry e;
-    std::string before, after;
-    if (!(fields >> e.area >> e.recno >> e.field >> before >> after)) return false;
-    e.before = unhex(before);
-    e.after = unhex(after);
-    out.push_back(std::move(e));
-  }
-  return false;
+  return text;
 }
 
 // One field brought to its "after" bytes, unless it holds something else than "before".
-void finishEntry(engine::Workspace& w, const Entry& e) {
+void finishEntry(engine::Workspace& w, const JournalEntry& e) {
   if (e.area < 1 || e.area > kTableCount) return;
   w.select(e.area);
   if (!w.used()) return;
@@ -308,8 +324,7 @@ std::string Journal::text() const {
   std::ostringstream body;
   for (const Change& c : changes_) body << c.area << ' ' << c.recno << ' ' << c.field << ' ' << hex(c.before) << ' ' << hex(c.after) << "\n";
   body << kLastLine << "\n";
-  return std::string(kFirstWord) + " " + std::to_string(body.str().size()) + " " + std::to_string(checksum(body.str())) +
-         "\n" + body.str();
+  return journalFile(body.str());
 }
 
 bool Journal::commit() {
@@ -346,6 +361,36 @@ bool Journal::commit() {
   return true;
 }
 
+JournalRead parseJournal(std::string_view text, std::vector<JournalEntry>& out) {
+  out.clear();
+  const std::size_t firstEnd = text.find('\n');
+  if (firstEnd == std::string_view::npos) return JournalRead::Nothing;
+  const std::vector<std::string_view> first = words(text.substr(0, firstEnd));
+  std::size_t length = 0;
+  std::uint32_t sum = 0;
+  if (first.size() != 3 || first[0] != kFirstWord || !number(first[1], length) || !number(first[2], sum) ||
+      length > text.size() - firstEnd - 1)
+    return JournalRead::Nothing;
+  const std::string_view body = text.substr(firstEnd + 1, length);
+  if (checksum(body) != sum) return JournalRead::Nothing;
+  for (std::size_t start = 0; start < body.size();) {
+    const std::size_t end = std::min(body.find('\n', start), body.size());
+    const std::string_view line = body.substr(start, end - start);
+    if (line == kLastLine) return JournalRead::Entries;
+    JournalEntry e;
+    if (!parseEntry(line, e)) break;
+    out.push_back(std::move(e));
+    start = end + 1;
+  }
+  out.clear();
+  return JournalRead::Malformed;
+}
+
+std::string journalFile(std::string_view body) {
+  return std::string(kFirstWord) + " " + std::to_string(body.size()) + " " + std::to_string(checksum(body)) + "\n" +
+         std::string(body);
+}
+
 bool unfinishedJournals() {
   for (const std::string& path : journalFiles())
     if (needsFinishing(path)) return true;
@@ -353,6 +398,35 @@ bool unfinishedJournals() {
 }
 
 namespace {
+
+// A journal that is whole and yet not one a station writes: told through the error handler with
+// its name. True when the answer is to read it again ("Ignorar").
+bool readAgainAfterRefusing(const std::string& path) {
+  engine::ErrorInfo info;
+  info.genCode = engine::kGenCorruption;
+  info.subCode = 1000 + engine::kGenCorruption;
+  info.description = "Diário de lançamento danificado (não foi aplicado)"_cp;
+  info.fileName = path;
+  info.operation = "JOURNAL";
+  info.canRetry = true;
+  info.canDefault = true;
+  return engine::raiseError(info) == engine::ErrorAnswer::Retry;
+}
+
+// A refused journal is kept under another name, out of every later start-up's and booking's way,
+// and noted in error.log: its records are as it found them.
+void setAside(const std::string& path) {
+  const std::string aside = path + std::string(kSetAsideSuffix);
+  if (::rename(path.c_str(), aside.c_str()) != 0) ::unlink(path.c_str());
+  engine::ErrorInfo info;
+  info.genCode = engine::kGenCorruption;
+  info.severity = 1;
+  info.subCode = 1000 + engine::kGenCorruption;
+  info.description = "Diário de lançamento danificado posto de lado sem ser aplicado"_cp;
+  info.fileName = aside;
+  info.operation = "JOURNAL";
+  engine::notice(info);
+}
 
 // Finishes the journal when its writer is gone, after waiting for any station finishing it.
 void finishIfLeft(engine::Workspace& w, const std::string& path) {
@@ -362,10 +436,16 @@ void finishIfLeft(engine::Workspace& w, const std::string& path) {
   // Another station finishing it holds this byte until the journal is gone.
   if (engine::locks::waitLock(fd, kFinishingByte, Kind::Write) == 0 && stillNamed(fd, path) &&
       engine::locks::tryLock(fd, kOwnerByte, Kind::Write) == 0) {
-    std::vector<Entry> entries;
-    if (readJournal(fd, entries))
-      for (const Entry& e : entries) finishEntry(w, e);
-    ::unlink(path.c_str());
+    std::vector<JournalEntry> entries;
+    JournalRead read;
+    while ((read = parseJournal(fileText(fd), entries)) == JournalRead::Malformed && readAgainAfterRefusing(path)) {
+    }
+    if (read == JournalRead::Entries)
+      for (const JournalEntry& e : entries) finishEntry(w, e);
+    if (read == JournalRead::Malformed)
+      setAside(path);
+    else
+      ::unlink(path.c_str());
   }
   ::close(fd);
 }

@@ -55,6 +55,26 @@ bool unfinishedJournals();
 // holds no record lock (a journal's records may be among them). The current area is kept.
 void finishJournals(engine::Workspace& w);
 
+// One changed field as a journal names it.
+struct JournalEntry {
+  int area = 0;
+  long recno = 0;
+  std::string field, before, after;
+};
+
+// What a journal file's text holds: nothing to finish (an empty journal, or one torn while it
+// was written, before any record of it changed); entries to finish; or a whole journal (its
+// checksum passes) that is not as a station writes one, which is refused: finishJournals tells
+// the error handler its name and, unless asked to read it again, sets it aside unapplied
+// ("<name>.danificado") and notes that in error.log.
+enum class JournalRead { Nothing, Entries, Malformed };
+// `out` holds the entries only for Entries.
+JournalRead parseJournal(std::string_view text, std::vector<JournalEntry>& out);
+
+// The journal file's text for a body of entry lines: a first line with the body's length and
+// checksum, then the body.
+std::string journalFile(std::string_view body);
+
 // Test support: run at each step of a commit ("start", "journal", "record 1", "record 2", ...),
 // where a test may end the process to show a crash at that point.
 void setCommitStepHook(std::function<void(const std::string& step)> hook);

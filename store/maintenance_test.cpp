@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <optional>
 
@@ -95,6 +96,29 @@ TEST_F(MaintenanceTest, ReorganizingSortsByNameIgnoringCaseAndDropsDeletedRecord
   engine::Workspace other;
   other.use(engine::hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
   EXPECT_TRUE(other.used());
+}
+
+// What a re-organisation killed midway left (its sorted copy, the scratch files of a writer
+// that is gone) goes at the next one; records an unfinished append left beyond the goods
+// file's header count are dropped by it and noted in error.log.
+TEST_F(MaintenanceTest, ReorganizingClearsWhatAKilledOneLeftAndNotesRecordsDropped) {
+  openShopWithGoods();
+  engine::db().closeAll();
+  std::string goods = fileBytes(kGoodsFile);
+  goods[4] = 4;  // BETERRABA lies beyond the count
+  std::ofstream(kGoodsFile, std::ios::binary | std::ios::trunc) << goods;
+  const std::string deadSort = "backup.dbf.~999999999-0", deadCopy = "dados/estoque.dbf.~999999999-copy";
+  for (const std::string& f : {std::string("backup.dbf"), deadSort, deadCopy}) std::ofstream(f) << "a copy of the goods";
+  auto& w = engine::db();
+  w.select(kEstoque);
+  w.use(tableDef(kEstoque).path, engine::OpenMode::Shared);
+  EXPECT_EQ(reorganizeGoods().kind, ReorganizeResult::Done);
+  EXPECT_EQ(testing::fileContents(kEstoque), (std::vector<std::string>{"Abacate", "banana", "caju"}));
+  for (const std::string& f : {std::string("backup.dbf"), deadSort, deadCopy}) EXPECT_FALSE(fs::exists(f)) << f;
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(core::cp850ToUtf8(notices[0].description).find("1 registro além do total do cabeçalho"), std::string::npos);
+  EXPECT_EQ(notices[0].fileName, "dados/estoque.dbf");
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(MaintenanceTest, TheNewGoodsFileKeepsTheOldOnesModeAndSymbolicLink) {
@@ -242,14 +266,67 @@ TEST_F(AccountingDiskTest, ADiskHoldingAFileIsRefusedAndNothingIsCopied) {
   EXPECT_EQ(std::distance(fs::directory_iterator("pendrive"), fs::directory_iterator()), 1);
 }
 
-TEST_F(AccountingDiskTest, AMissingFolderFailsTheCopyThroughTheErrorHandler) {
+// A disk holding nothing but part of a set (some of the five copies, the scratch file of a copy
+// whose writer is gone) is the accounting disk's own unfinished work; anything else, a finished
+// set included, is a disk in use.
+TEST_F(AccountingDiskTest, WhatTheDiskHolds) {
+  const std::string dead = ".~999999999-copy";  // no such process
+  const std::string running = ".~" + std::to_string(getpid()) + "-copy";
+  const std::vector<std::string> all = {"estoque.cpy", "cliente.cpy", "saida.cpy", "entradas.cpy", "fornec.cpy"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    DiskHolds holds;
+  };
+  const Case cases[] = {
+      {"nothing", {}, DiskHolds::Nothing},
+      {"a file of its own", {"notas.txt"}, DiskHolds::OtherFiles},
+      {"a desktop's hidden folder", {".Trash-1000"}, DiskHolds::OtherFiles},
+      {"two copies", {"estoque.cpy", "cliente.cpy"}, DiskHolds::UnfinishedCopy},
+      {"a copy as a FAT disk shows it", {"ESTOQUE.CPY"}, DiskHolds::UnfinishedCopy},
+      {"a copy and one that died", {"estoque.cpy", "cliente.cpy" + dead}, DiskHolds::UnfinishedCopy},
+      {"only a copy that died", {"estoque.cpy" + dead}, DiskHolds::UnfinishedCopy},
+      {"a copy being written", {"estoque.cpy" + running}, DiskHolds::OtherFiles},
+      {"the whole set", all, DiskHolds::OtherFiles},
+      {"two copies and a file of its own", {"estoque.cpy", "cliente.cpy", "notas.txt"}, DiskHolds::OtherFiles},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("pendrive");
+    fs::create_directory("pendrive");
+    for (const std::string& f : c.files) std::ofstream(fs::path("pendrive") / f) << "x";
+    EXPECT_EQ(whatDiskHolds(), c.holds);
+  }
+}
+
+// Asked about a disk with an unfinished set: "Sim" makes the whole set again, the leftovers of
+// the copy that died gone; "Não" leaves the disk as it is.
+TEST_F(AccountingDiskTest, AnUnfinishedSetIsMadeAgainWhenAsked) {
+  addRecords(kCliente, {"MARIA"});
   openShop();
-  answerYesAndOk();
-  CONTDISCO();
-  ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors[0].genCode, engine::kGenCopy);
-  EXPECT_NE(errors[0].fileName.find("estoque.dbf"), std::string::npos);
-  EXPECT_FALSE(fs::exists("pendrive"));
+  for (const char* answer : {"n", "s"}) {
+    SCOPED_TRACE(answer);
+    fs::remove_all("pendrive");
+    fs::create_directory("pendrive");
+    std::ofstream("pendrive/ESTOQUE.CPY") << "an old copy";
+    std::ofstream("pendrive/cliente.cpy.~999999999-copy") << "half a copy";
+    std::string question;
+    answerYesAndOk();
+    captureScreen(question);
+    term.key(answer[0]);
+    CONTDISCO();
+    EXPECT_NE(question.find("O disco da unidade A: tem uma cópia que não terminou."), std::string::npos) << question;
+    EXPECT_NE(question.find("Refazer a cópia ?"), std::string::npos);
+    if (answer[0] == 'n') {
+      EXPECT_EQ(std::distance(fs::directory_iterator("pendrive"), fs::directory_iterator()), 2);
+      continue;
+    }
+    for (const auto& [table, copy] : kDiskCopies) EXPECT_EQ(fileBytes(fs::path("pendrive") / copy), fileBytes(table)) << copy;
+    EXPECT_EQ(std::distance(fs::directory_iterator("pendrive"), fs::directory_iterator()), 5);
+  }
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(term.scriptLeft(), 0u);
+  EXPECT_EQ(term.windowCount(), 1);
 }
 
 TEST_F(AccountingDiskTest, AnsweringNoAsksNothingMore) {
@@ -261,17 +338,80 @@ TEST_F(AccountingDiskTest, AnsweringNoAsksNothingMore) {
   EXPECT_TRUE(fs::is_empty("pendrive"));
 }
 
-TEST_F(AccountingDiskTest, ACopyFailingHalfwayLeavesNoPartOfATable) {
+// A copy that fails goes to the error handler naming the file on drive A: (or the table that
+// could not be read) and the reason, in Portuguese; "Normal" stops the copying, no part of a
+// table is left, and the screen says what the disk holds.
+TEST_F(AccountingDiskTest, AFailedCopyNamesItsFileAndTheReasonAndTheDiskIsToldUnfinished) {
+  struct Case {
+    const char* what;
+    std::function<std::optional<FailingSteps>()> fault;
+    const char* named;   // the file the error names
+    const char* reason;  // in the error's description
+    std::vector<std::string> copied;
+    const char* said;    // by the screen after "Normal"
+  };
+  auto noFault = [] { return std::optional<FailingSteps>(); };
+  const Case cases[] = {
+      {"no disk in the drive", noFault, "pendrive/estoque.cpy", "Não há disco na unidade A:", {},
+       "Nenhuma cópia foi gravada no disco da unidade A:."},
+      {"a full disk",
+       [] { return std::optional<FailingSteps>(std::in_place, Op::Sync, ENOSPC, "saida.cpy"); },
+       "pendrive/saida.cpy", "O disco da unidade A: está cheio", {"cliente.cpy", "estoque.cpy"},
+       "tem só parte das cópias (2 de 5)."},
+      {"a protected disk",
+       [] { return std::optional<FailingSteps>(std::in_place, Op::Create, EROFS, "estoque.cpy"); },
+       "pendrive/estoque.cpy", "O disco da unidade A: está protegido contra gravação", {},
+       "Nenhuma cópia foi gravada no disco da unidade A:."},
+      {"an unreadable table", noFault, "dados/entradas.dbf", "O arquivo não existe",
+       {"cliente.cpy", "estoque.cpy", "saida.cpy"}, "tem só parte das cópias (3 de 5)."},
+  };
+  openShop();
+  const std::string inflows = fileBytes("dados/entradas.dbf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    errors.clear();
+    fs::remove_all("pendrive");
+    if (c.what != std::string("no disk in the drive")) fs::create_directory("pendrive");
+    if (c.what == std::string("an unreadable table")) fs::remove("dados/entradas.dbf");
+    std::optional<FailingSteps> fault = c.fault();
+    std::string said;
+    answerYesAndOk();
+    captureScreen(said);
+    term.key(terminal::kEnter);
+    CONTDISCO();
+    fault.reset();
+    std::ofstream("dados/entradas.dbf", std::ios::binary) << inflows;
+    ASSERT_EQ(errors.size(), 1u);
+    const engine::ErrorInfo& e = errors[0];
+    EXPECT_EQ(e.fileName, c.named);
+    EXPECT_NE(core::cp850ToUtf8(e.description).find(c.reason), std::string::npos) << core::cp850ToUtf8(e.description);
+    EXPECT_TRUE(e.canRetry && e.canDefault);
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    std::vector<std::string> onDisk;
+    if (fs::exists("pendrive"))
+      for (const auto& f : fs::directory_iterator("pendrive")) onDisk.push_back(f.path().filename().string());
+    std::sort(onDisk.begin(), onDisk.end());
+    EXPECT_EQ(onDisk, c.copied) << "no part of a table is left";
+    EXPECT_EQ(whatDiskHolds(), c.copied.empty() ? DiskHolds::Nothing : DiskHolds::UnfinishedCopy);
+    EXPECT_EQ(term.windowCount(), 1);
+  }
+}
+
+// "Ignorar" tries the copy again: once the disk has room, the set is whole.
+TEST_F(AccountingDiskTest, IgnorarTriesTheCopyAgain) {
   openShop();
   fs::create_directory("pendrive");
-  FailingSteps fault(Op::Sync, ENOSPC, "saida.cpy");
+  std::optional<FailingSteps> fault(std::in_place, Op::Write, ENOSPC, "cliente.cpy");
+  engine::setErrorHook([&](const engine::ErrorInfo& info) {
+    errors.push_back(info);
+    fault.reset();  // room was made on the disk
+    return engine::ErrorAnswer::Retry;
+  });
   answerYesAndOk();
   CONTDISCO();
-  EXPECT_EQ(fault.failed(), 1);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].osCode, ENOSPC);
-  EXPECT_FALSE(fs::exists("pendrive/saida.cpy"));
-  EXPECT_EQ(std::distance(fs::directory_iterator("pendrive"), fs::directory_iterator()), 4) << "no scratch left";
+  EXPECT_EQ(errors.size(), 1u);
+  for (const auto& [table, copy] : kDiskCopies) EXPECT_EQ(fileBytes(fs::path("pendrive") / copy), fileBytes(table)) << copy;
+  EXPECT_EQ(term.scriptLeft(), 0u);
 }
 
 }  // namespace

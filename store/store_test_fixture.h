@@ -1,5 +1,5 @@
 // Test fixture: a shop folder of its own with the ten empty tables (see shop_folder.h) and an
-// error hook that records every failure and answers Default.
+// error hook that records every failure and answers Default; notices are recorded too.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -48,9 +48,11 @@ class ShopFolderTest : public ::testing::Test {
       errors.push_back(info);
       return engine::ErrorAnswer::Default;
     });
+    engine::setNoticeHook([this](const engine::ErrorInfo& info) { notices.push_back(info); });
   }
   void TearDown() override {
     engine::setErrorHook({});
+    engine::setNoticeHook({});
     engine::setNetworkError(false);
     folder_.reset();
   }
@@ -72,6 +74,7 @@ class ShopFolderTest : public ::testing::Test {
   }
 
   std::vector<engine::ErrorInfo> errors;
+  std::vector<engine::ErrorInfo> notices;  // what went to error.log without a question
   std::optional<ShopFolder> folder_;
 };
 

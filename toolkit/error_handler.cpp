@@ -142,6 +142,13 @@ class PendingReport {
 void ERRORSYS() {
   ROUTINE("ERRORSYS");
   engine::setErrorHook(errorHandler);
+  engine::setNoticeHook(logNotice);
+}
+
+void logNotice(const engine::ErrorInfo& e) {
+  std::string message = errorMessage(e);
+  if (e.osCode != 0) message += " " + dosCode(e.osCode);
+  appendToErrorLog(errorReport(message));
 }
 
 std::string errorMessage(const engine::ErrorInfo& e) {

@@ -13,8 +13,12 @@
 
 namespace toolkit {
 
-// Installs errorHandler as the engine's error hook. Runs once at start-up.
+// Installs errorHandler as the engine's error hook and logNotice as its notice hook. Runs once
+// at start-up.
 void ERRORSYS();
+
+// A notice (a fault mended without asking) appended to "error.log" as a report, with no dialog.
+void logNotice(const engine::ErrorInfo& notice);
 
 // The handler. Answers Retry ("Ignorar") or Default ("Normal", and the absorbed kinds), or
 // ends the program through programExit(1) ("Sair").

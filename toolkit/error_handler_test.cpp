@@ -40,6 +40,7 @@ class ErrorHandlerTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::setErrorHook({});
+    engine::setNoticeHook({});
     setProgramExit(nullptr);
     terminal::setTerminal(nullptr);
     folder_.reset();
@@ -332,6 +333,26 @@ TEST_F(ErrorHandlerTest, LongMessagesShowWholeInFramedWindows) {
   EXPECT_NE(caption.find(" Erro !!! "), std::string::npos) << caption;
   EXPECT_EQ(list, message);
   EXPECT_NE(listFrame.find(" Erro !!! "), std::string::npos) << listFrame;
+}
+
+// A notice is written to error.log as a report of its own, and nothing shows on screen.
+TEST_F(ErrorHandlerTest, ANoticeGoesToTheLogWithoutADialog) {
+  ROUTINE("DATAINIT");
+  engine::ErrorInfo e = openError(false, false, 0);
+  e.severity = 1;
+  e.genCode = engine::kGenCorruption;
+  e.subCode = 1024;
+  e.description = "10 registros além da contagem do cabeçalho descartados"_cp;
+  const std::string before = t_.screenText();
+  engine::notice(e);
+  EXPECT_EQ(t_.screenText(), before);
+  EXPECT_EQ(t_.windowCount(), 1);
+  const std::string log = logText();
+  EXPECT_NE(log.find(core::utf8ToCp850(
+                "Atenção DBFENG/1024  10 registros além da contagem do cabeçalho descartados: dados/estoque.dbf\n")),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("@DATAINIT("), std::string::npos) << log;
 }
 
 TEST_F(ErrorHandlerTest, ProcFilePadsModuleNames) {

@@ -107,15 +107,19 @@ TEST_F(DamagedTable, CountAndLayoutRules) {
     const char* what;
     std::function<void(std::string&)> damage;
     long count;   // -1: the open must fail as corrupt
+    long beyond = 0;    // whole records after the counted ones
+    bool exact = true;  // nothing after the counted records but the end marker
   };
   const int recLen = 1 + 10 + 5 + 7 + 8 + 1;
   const int hdrLen = 32 + 5 * 32 + 1;
   const Case cases[] = {
       {"intact", [](std::string&) {}, 6},
       {"no end marker", [](std::string& b) { b.pop_back(); }, 6},
-      {"partial last record", [&](std::string& b) { b.resize(b.size() - 1 - recLen / 2); }, 5},
-      {"header count larger than the file", [](std::string& b) { b[4] = 10; }, 6},
-      {"header count smaller than the file", [](std::string& b) { b[4] = 2; }, 2},
+      {"partial last record", [&](std::string& b) { b.resize(b.size() - 1 - recLen / 2); }, 5, 0, false},
+      {"header count larger than the file", [](std::string& b) { b[4] = 10; }, 6, 0, false},
+      {"header count smaller than the file", [](std::string& b) { b[4] = 2; }, 2, 4, false},
+      {"a byte after the end marker", [](std::string& b) { b.push_back(' '); }, 6, 0, false},
+      {"another byte in the end marker's place", [](std::string& b) { b.back() = ' '; }, 6, 0, false},
       {"cut inside the header", [](std::string& b) { b.resize(40); }, -1},
       {"empty file", [](std::string& b) { b.clear(); }, -1},
       {"header length past the descriptors' end", [](std::string& b) { b[8] = static_cast<char>(hdrLen - 10); }, -1},
@@ -144,6 +148,9 @@ TEST_F(DamagedTable, CountAndLayoutRules) {
     }
     ASSERT_TRUE(ws.used()) << c.what;
     EXPECT_EQ(ws.reccount(), c.count) << c.what;
+    const FileTail tail = ws.fileTail();
+    EXPECT_EQ(tail.beyondCount, c.beyond) << c.what;
+    EXPECT_EQ(tail.exact, c.exact) << c.what;
     long seen = 0;
     for (ws.goTop(); !ws.eof(); ws.skip()) ++seen;
     EXPECT_EQ(seen, c.count) << c.what;

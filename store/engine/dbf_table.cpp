@@ -149,6 +149,25 @@ Status Table::refreshCount() {
   return Status::success();
 }
 
+Status Table::tail(FileTail& out) {
+  if (Status s = refreshCount(); !s.ok()) return s;
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return readFailure(errno);
+  const long length = layout_.recordLength;
+  const off_t data = st.st_size - layout_.headerLength;
+  const long whole = data > 0 ? static_cast<long>(data / length) : 0;
+  const long counted = static_cast<long>(layout_.headerCount);
+  out.beyondCount = std::max(0L, whole - counted);
+  const off_t end = recordOffset(counted + 1);
+  out.exact = st.st_size == end;
+  if (st.st_size == end + 1) {
+    char last = 0;
+    if (Status s = readAt(end, &last, 1); !s.ok()) return s;
+    out.exact = last == kEndOfFile;
+  }
+  return Status::success();
+}
+
 Status Table::readAt(off_t offset, char* out, std::size_t n) {
   ssize_t got = preadFull(fd_, out, n, offset);
   if (got < 0) return readFailure(static_cast<int>(-got));

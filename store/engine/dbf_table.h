@@ -42,6 +42,8 @@ class Table {
 
   // Reads the header count again: the smaller of it and the complete records in the file.
   Status refreshCount();
+  // What the file holds now after the records the header counts.
+  Status tail(FileTail& out);
 
   // Record n straight from the file (drops the read-ahead block).
   Status readRecord(long n, char* out);

@@ -9,6 +9,7 @@ namespace {
 // Module-wide state of the error hook; tests reset it through setErrorHook/setNetworkError.
 struct HookState {
   ErrorHook hook;
+  NoticeHook noticeHook;
   bool networkError = false;
 };
 
@@ -17,16 +18,29 @@ HookState& state() {
   return s;
 }
 
-[[noreturn]] void endProgram(const ErrorInfo& info) {
-  std::fprintf(stderr, "Erro %s/%d  %s: %s\n", info.subsystem.c_str(), info.subCode.value_or(0),
+void printTo(std::FILE* out, const char* kind, const ErrorInfo& info) {
+  std::fprintf(out, "%s %s/%d  %s: %s\n", kind, info.subsystem.c_str(), info.subCode.value_or(0),
                info.description.c_str(), info.fileName.empty() ? info.operation.c_str() : info.fileName.c_str());
-  std::fflush(stderr);
+  std::fflush(out);
+}
+
+[[noreturn]] void endProgram(const ErrorInfo& info) {
+  printTo(stderr, "Erro", info);
   std::exit(1);
 }
 
 }  // namespace
 
 void setErrorHook(ErrorHook hook) { state().hook = std::move(hook); }
+
+void setNoticeHook(NoticeHook hook) { state().noticeHook = std::move(hook); }
+
+void notice(const ErrorInfo& info) {
+  if (state().noticeHook)
+    state().noticeHook(info);
+  else
+    printTo(stderr, "Aviso", info);
+}
 
 ErrorAnswer raiseError(const ErrorInfo& info) {
   if (!state().hook) endProgram(info);

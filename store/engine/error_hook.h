@@ -51,6 +51,18 @@ using ErrorHook = std::function<ErrorAnswer(const ErrorInfo&)>;
 // Installs the hook (an empty function restores the default hook).
 void setErrorHook(ErrorHook hook);
 
+// A fault the program mended by itself that still leaves a trace for whoever looks after the
+// shop (records an unfinished append left beyond a table's header count, a damaged journal set
+// aside): nothing is asked and the program goes on. The screen's error handler writes it to
+// error.log; until one is installed it goes to standard error.
+using NoticeHook = std::function<void(const ErrorInfo&)>;
+
+// Installs the notice hook (an empty function restores the default one).
+void setNoticeHook(NoticeHook hook);
+
+// Hands the notice to the notice hook. Error captures and watches do not see notices.
+void notice(const ErrorInfo& info);
+
 // Hands the failure to the hook and returns its answer. An answer the failure does not allow
 // (Retry without canRetry, Default without canDefault) ends the program with exit code 1.
 ErrorAnswer raiseError(const ErrorInfo& info);

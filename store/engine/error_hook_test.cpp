@@ -52,5 +52,29 @@ TEST(ErrorWatchTest, NotesFailuresAnsweredDefaultAndLeavesTheHookToAnswer) {
   setErrorHook({});
 }
 
+// A notice asks nothing: it reaches the notice hook, even where failures are captured, and never
+// the error hook; without a notice hook it goes to standard error and the program goes on.
+TEST(NoticeTest, GoesToTheNoticeHookAndAsksNothing) {
+  int asked = 0;
+  setErrorHook([&](const ErrorInfo&) {
+    ++asked;
+    return ErrorAnswer::Default;
+  });
+  std::vector<std::string> noted;
+  setNoticeHook([&](const ErrorInfo& info) { noted.push_back(info.fileName); });
+  {
+    ErrorCapture capture;
+    notice(sample(false, false));
+    EXPECT_FALSE(capture.failed());
+  }
+  EXPECT_EQ(noted, std::vector<std::string>{"dados/estoque.dbf"});
+  EXPECT_EQ(asked, 0);
+  setNoticeHook({});
+  ::testing::internal::CaptureStderr();
+  notice(sample(false, false));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("Open error: dados/estoque.dbf"), std::string::npos);
+  setErrorHook({});
+}
+
 }  // namespace
 }  // namespace engine

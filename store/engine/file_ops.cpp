@@ -1,6 +1,4 @@
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -10,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "store/engine/byte_locks.h"
 #include "store/engine/dbf_format.h"
 #include "store/engine/engine_errors.h"
 #include "store/engine/file_io.h"
@@ -52,6 +51,11 @@ Status copyOnce(const std::string& from, const std::string& to) {
     ::close(in);
     return Status::failure(kGenCreate, err, "create", "Create error");
   }
+  // Held while the copy is written, so that no station clears it away as abandoned (where the
+  // file system takes no lock, the check of the writer's process still keeps it).
+  if (locks::tryLock(out, locks::kOpenMarker, locks::Kind::Write) != 0) {
+    // written unmarked
+  }
   if (int like = ::open(to.c_str(), O_RDONLY | O_CLOEXEC); like >= 0) {  // a file replaced keeps its access
     takeOwnershipOf(out, like);
     ::close(like);
@@ -70,19 +74,8 @@ Status copyOnce(const std::string& from, const std::string& to) {
   return status;
 }
 
-// The file a copy replaces: the target of a symbolic link, so the link stays a link.
-std::string replacedTarget(const std::string& path) {
-  char resolved[PATH_MAX];
-  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
-
-// Every failure of a copy is a copy error, whatever step failed. A target that is a symbolic
-// link keeps its link: the file it points at is replaced.
-Status copyBytes(const std::string& from, const std::string& to) {
-  Status status = copyOnce(from, replacedTarget(to));
-  if (!status.ok()) status.genCode = kGenCopy;
-  return status;
-}
+// Whether a copy failed on its source (else on its target).
+bool failedOnSource(const Status& s) { return s.genCode == kGenOpen || s.genCode == kGenRead; }
 
 bool hasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
@@ -113,11 +106,20 @@ bool createTable(const std::string& path, const std::vector<FieldSpec>& fields) 
   }
 }
 
+// Every failure of a copy is a copy error, whatever step failed, named by the file it failed on.
 void copyFile(const std::string& source, const std::string& target) {
-  const std::string from = hostPath(source);
-  const std::string to = hostPath(target);
-  while (retryAfter(copyBytes(from, to), from)) {
+  for (;;) {
+    Status status = tryCopyFile(source, target);
+    if (status.ok()) return;
+    const std::string failedFile = hostPath(failedOnSource(status) ? source : target);
+    status.genCode = kGenCopy;
+    if (!retryAfter(status, failedFile)) return;
   }
+}
+
+// A target that is a symbolic link keeps its link: the file it points at is replaced.
+Status tryCopyFile(const std::string& source, const std::string& target) {
+  return copyOnce(hostPath(source), replacedFile(hostPath(target)));
 }
 
 Status replaceFile(const std::string& source, const std::string& target) {
@@ -142,24 +144,38 @@ Status replaceFile(const std::string& source, const std::string& target) {
 
 void eraseFile(const std::string& path) { ::unlink(hostPath(path).c_str()); }
 
-bool fileExists(const std::string& pathOrPattern) {
-  const std::string host = hostPath(pathOrPattern);
+namespace {
+
+// The names in the pattern's folder that its last part matches; stops at the first when `first`.
+std::vector<std::string> matching(const std::string& pattern, bool first) {
+  const std::string host = hostPath(pattern);
   const std::size_t slash = host.rfind('/');
   const std::string last = slash == std::string::npos ? host : host.substr(slash + 1);
-  if (!hasWildcard(last)) {
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : host.substr(0, slash));
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return names;
+  while (dirent* e = readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    if (!matches(last, e->d_name)) continue;
+    names.emplace_back(e->d_name);
+    if (first) break;
+  }
+  closedir(dir);
+  return names;
+}
+
+}  // namespace
+
+bool fileExists(const std::string& pathOrPattern) {
+  const std::string host = hostPath(pathOrPattern);
+  if (!hasWildcard(host.substr(host.rfind('/') + 1))) {
     struct stat st {};
     return ::stat(host.c_str(), &st) == 0;
   }
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : host.substr(0, slash));
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return false;
-  bool found = false;
-  while (dirent* e = readdir(dir)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if ((found = matches(last, e->d_name))) break;
-  }
-  closedir(dir);
-  return found;
+  return !matching(pathOrPattern, true).empty();
 }
+
+std::vector<std::string> matchingFiles(const std::string& pattern) { return matching(pattern, false); }
 
 }  // namespace engine

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
+#include "store/engine/byte_locks.h"
 #include "store/engine/engine_fixture.h"
 #include "store/engine/failing_steps.h"
 
@@ -19,18 +24,32 @@ class FileOpsTest : public EngineTest {
 TEST_F(FileOpsTest, WildcardsInTheLastComponent) {
   touch("estoque.cpy");
   touch("leia");
+  touch(".Trash-1000");
+  using Names = std::vector<std::string>;
   struct Case {
     const char* pattern;
-    bool exists;
+    Names matched;
   };
   const Case cases[] = {
-      {"*.*", true},      {"*.cpy", true},   {"est??ue.cpy", true}, {"*.dbf", false},
-      {"leia.*", true},   {"es?.cpy", false}, {"estoque.cpy", true}, {"ESTOQUE.CPY", false},
-      {"nada/*.*", false},
+      {"*.*", {".Trash-1000", "estoque.cpy", "leia"}},
+      {"*.cpy", {"estoque.cpy"}},
+      {"est??ue.cpy", {"estoque.cpy"}},
+      {"*.dbf", {}},
+      {"leia.*", {"leia"}},
+      {"es?.cpy", {}},
+      {"estoque.cpy", {"estoque.cpy"}},
+      {"ESTOQUE.CPY", {}},
+      {"nada/*.*", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(fileExists(path(c.pattern)), c.exists) << c.pattern;
+  for (const Case& c : cases) {
+    EXPECT_EQ(fileExists(path(c.pattern)), !c.matched.empty()) << c.pattern;
+    Names names = matchingFiles(path(c.pattern));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.matched) << c.pattern;
+  }
   std::filesystem::create_directory(path("vazio"));
   EXPECT_FALSE(fileExists(path("vazio/*.*")));
+  EXPECT_TRUE(matchingFiles(path("vazio/*.*")).empty());
 }
 
 TEST_F(FileOpsTest, DriveAIsTheConfiguredFolder) {
@@ -50,13 +69,63 @@ TEST_F(FileOpsTest, DriveAIsTheConfiguredFolder) {
   EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(FileOpsTest, CopyFailureGoesToTheHook) {
-  copyFile(path("nada.dbf"), path("copia.dbf"));
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].genCode, kGenCopy);
-  EXPECT_EQ(errors[0].osCode, ENOENT);
-  EXPECT_TRUE(errors[0].canRetry);
-  EXPECT_FALSE(fileExists(path("copia.dbf")));
+// A failed copy names the file it failed on: the source when it cannot be read, the target
+// (not the source) when it cannot be made or written.
+TEST_F(FileOpsTest, ACopyFailureNamesTheFileItFailedOn) {
+  touch("tabela.dbf", "bytes");
+  struct Case {
+    const char* what;
+    const char* source;
+    const char* target;
+    std::optional<fileio::Op> failing;  // a step failed with ENOSPC
+    int genCode;                        // as tryCopyFile answers it
+    int osCode;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"no source", "nada.dbf", "copia.cpy", {}, kGenOpen, ENOENT, "nada.dbf"},
+      {"no target folder", "tabela.dbf", "sem-pasta/copia.cpy", {}, kGenCreate, ENOENT, "sem-pasta/copia.cpy"},
+      {"target disk full", "tabela.dbf", "copia.cpy", fileio::Op::Write, kGenWrite, ENOSPC, "copia.cpy"},
+      {"target not synced", "tabela.dbf", "copia.cpy", fileio::Op::Sync, kGenWrite, ENOSPC, "copia.cpy"},
+      {"target not renamed", "tabela.dbf", "copia.cpy", fileio::Op::Rename, kGenCreate, ENOSPC, "copia.cpy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    errors.clear();
+    std::optional<FailingSteps> fault;
+    if (c.failing) fault.emplace(*c.failing, ENOSPC);
+    const Status answered = tryCopyFile(path(c.source), path(c.target));
+    EXPECT_EQ(answered.genCode, c.genCode);
+    EXPECT_EQ(answered.osCode, c.osCode);
+    EXPECT_TRUE(errors.empty()) << "answered, not raised";
+    copyFile(path(c.source), path(c.target));
+    fault.reset();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].genCode, kGenCopy);
+    EXPECT_EQ(errors[0].osCode, c.osCode);
+    EXPECT_EQ(errors[0].fileName, path(c.named));
+    EXPECT_TRUE(errors[0].canRetry);
+    EXPECT_FALSE(fileExists(path(c.target)));
+  }
+}
+
+// The scratch file of a copy being written is held, so that no station clears it away as left
+// by a copy that died.
+TEST_F(FileOpsTest, ACopyHoldsItsScratchFileWhileWritingIt) {
+  touch("tabela.dbf", "bytes");
+  int heldBy = -1;
+  fileio::setHook([&](const fileio::Step& step) {
+    if (step.op == fileio::Op::Sync && heldBy < 0) {
+      const int probe = ::open(pathOfFd(step.fd).c_str(), O_RDWR);
+      heldBy = locks::tryLock(probe, locks::kOpenMarker, locks::Kind::Write) == 0 ? 0 : 1;
+      ::close(probe);
+    }
+    return fileio::Answer{};
+  });
+  copyFile(path("tabela.dbf"), path("copia.cpy"));
+  fileio::setHook({});
+  EXPECT_EQ(heldBy, 1);
+  EXPECT_TRUE(errors.empty());
 }
 
 std::string contents(const std::string& file) {

@@ -93,14 +93,14 @@ Status TableWriter::begin(const std::string& finalPath, const std::vector<FieldS
   return Status::success();
 }
 
-void removeAbandonedScratch(const std::string& tablePath) {
+std::vector<std::string> abandonedScratch(const std::string& tablePath) {
   const std::string file = replacedFile(tableHostPath(tablePath));
   const std::size_t slash = file.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
   const std::string prefix = file.substr(slash + 1) + kScratchMark;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return;
   std::vector<std::string> abandoned;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return abandoned;
   while (dirent* e = readdir(dir)) {
     std::string_view name = e->d_name;
     if (name.substr(0, prefix.size()) != prefix) continue;
@@ -114,7 +114,11 @@ void removeAbandonedScratch(const std::string& tablePath) {
     ::close(fd);
   }
   closedir(dir);
-  for (const std::string& scratch : abandoned) ::unlink(scratch.c_str());
+  return abandoned;
+}
+
+void removeAbandonedScratch(const std::string& tablePath) {
+  for (const std::string& scratch : abandonedScratch(tablePath)) ::unlink(scratch.c_str());
 }
 
 Status TableWriter::add(const char* record) {

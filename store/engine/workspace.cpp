@@ -122,6 +122,17 @@ void Workspace::closeAll() {
 void Workspace::pack() { rewrite("PACK", false); }
 void Workspace::zap() { rewrite("ZAP", true); }
 
+FileTail Workspace::fileTail() const {
+  if (!requireTable("TAIL")) return {};
+  const Area& a = area();
+  FileTail tail;
+  Status s;
+  while (!(s = a.table->tail(tail)).ok() && retryAfter(s, a.file())) {
+  }
+  if (!s.ok()) tail.exact = false;
+  return tail;
+}
+
 void Workspace::rewrite(const char* operation, bool dropAll) {
   if (!requireTable(operation)) return;
   Area& a = area();

@@ -44,6 +44,16 @@ struct SortKey {
   bool descending = false;  // the "/d" flag
 };
 
+// What a table file holds after the records its header counts.
+struct FileTail {
+  // Whole records after the counted ones. The engine never reads them: they are an append that
+  // did not finish, and a compaction leaves them out.
+  long beyondCount = 0;
+  // Nothing follows the counted records but the end-of-file byte (or nothing at all), and the
+  // header counts no record the file lacks: a compaction would leave the same records.
+  bool exact = true;
+};
+
 class Table;         // one open table file (dbf_table.h)
 struct FieldLayout;  // a field and its place in the record (dbf_format.h)
 
@@ -76,6 +86,9 @@ class Workspace {
   // Whole-table operations; both need the table opened exclusively.
   void pack();   // removes records carrying the delete flag, keeping the order of the rest
   void zap();    // removes every record
+  // What the current table's file holds beyond its counted records (see FileTail). A file that
+  // cannot be looked at goes to the error hook and answers inexact.
+  FileTail fileTail() const;
 
   // Filter: records that fail it are skipped by every movement. Setting it does not move.
   void setFilter(Condition condition, std::string text);
@@ -237,6 +250,9 @@ bool createTable(const std::string& path, const std::vector<FieldSpec>& fields);
 // A copy is written beside the target, synced and renamed over it, so the target is never
 // left half written; a target replaced keeps its mode, owner and group.
 void copyFile(const std::string& source, const std::string& target);
+// The same copy, once, with the failure answered so the caller can say what it means: genCode
+// kGenOpen or kGenRead for the source, kGenCreate or kGenWrite for the target.
+Status tryCopyFile(const std::string& source, const std::string& target);
 // Moves source over target in one step: target is the old file or the new one, never part of
 // either (across file systems the same copy-then-rename as copyFile, then source is erased).
 // The new file takes the old one's mode, owner and group; a symbolic link stays a link.
@@ -244,9 +260,15 @@ void copyFile(const std::string& source, const std::string& target);
 Status replaceFile(const std::string& source, const std::string& target);
 void eraseFile(const std::string& path);
 bool fileExists(const std::string& pathOrPattern);  // "*" and "?" wildcards in the last part
+// The names (without folder) of the files the pattern matches, hidden ones included; none when
+// the folder cannot be read.
+std::vector<std::string> matchingFiles(const std::string& pattern);
 
-// Removes the scratch copies ("<table>.~PID-n") that a compaction or sort killed midway left
-// beside the table: those whose process is gone and whose file no station holds.
+// The scratch copies ("<file>.~PID-n", "<file>.~PID-copy") that a compaction, a sort or a copy
+// killed midway left beside the file: those whose process is gone and whose file no station
+// holds. By path.
+std::vector<std::string> abandonedScratch(const std::string& tablePath);
+// Removes them.
 void removeAbandonedScratch(const std::string& tablePath);
 
 // Character comparisons of conditions.
