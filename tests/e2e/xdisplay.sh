@@ -51,6 +51,31 @@ start_display() {
     openbox --sm-disable >"$work/wm.log" 2>&1 &
     wm_pid=$!
     for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+    # The manager names itself before it manages windows, and a window mapped in that moment may
+    # stay unmanaged: map probe windows until one is framed, so the program's window never is the
+    # one it missed.
+    /usr/bin/python3 - <<'PY' || fail "the window manager did not frame a window"
+import sys, time
+from Xlib import X, display
+d = display.Display()
+s = d.screen()
+extents = d.intern_atom("_NET_FRAME_EXTENTS")
+deadline = time.time() + 20
+while time.time() < deadline:
+    w = s.root.create_window(0, 0, 10, 10, 0, s.root_depth)
+    w.map()
+    d.sync()
+    until = time.time() + 1
+    while time.time() < until:
+        if w.get_full_property(extents, X.AnyPropertyType) and w.query_tree().parent != s.root:
+            w.destroy()
+            d.sync()
+            sys.exit(0)
+        time.sleep(0.05)
+    w.destroy()
+    d.sync()
+sys.exit(1)
+PY
   fi
 }
 

@@ -88,8 +88,9 @@ FrameExtents frameExtents(SDL_Window* window) {
   e.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
   e.xclient.format = 32;
   XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  // The manager answers by setting the property; its event mask is SDL's, so look for it.
-  for (int i = 0; i < 50 && !gLost; ++i) {
+  // The manager answers by setting the property; its event mask is SDL's, so look for it. A busy
+  // machine may keep the manager from answering for a while: the window is placed only once.
+  for (int i = 0; i < 200 && !gLost; ++i) {
     XSync(d, False);
     const std::vector<long> v = cardinals(d, x.window, "_NET_FRAME_EXTENTS");
     if (v.size() >= 4) return FrameExtents{int(v[0]), int(v[1]), int(v[2]), int(v[3])};
