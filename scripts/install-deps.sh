@@ -13,6 +13,7 @@ packages=(
   xvfb xdotool imagemagick python3-xlib x11-utils  # end-to-end tests of the graphical window
   python3 python3-dbfread python3-dbf    # independent dBASE reader and writer for interop tests
   libcups2-dev                           # the printer: jobs sent raw to a CUPS queue
+  libarchive-dev nettle-dev zip unzip    # estoque-backup: zip archives, SHA-256; the zip tools for its tests and benchmark
   cups                                   # a private cupsd for the printer test
   clang-16 libclang-rt-16-dev llvm-16    # fuzzing: libFuzzer (clang 16 is the first with C++20's source_location), llvm-symbolizer
   openssh-server openssh-client sshfs    # end-to-end tests of stations over SSH and of an sshfs shop folder

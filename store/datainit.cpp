@@ -8,6 +8,7 @@
 #include "store/engine/error_hook.h"
 #include "store/engine/host_path.h"
 #include "store/journal.h"
+#include "store/table_replacement.h"
 
 namespace store {
 namespace {
@@ -88,6 +89,7 @@ void finishLeftJournals(engine::Workspace& w, const DatainitOptions& options) {
 }  // namespace
 
 void DATAINIT(engine::Workspace& w, const DatainitOptions& options) {
+  finishTableReplacement();  // a restore killed midway: before anything reads a table
   finishLeftJournals(w, options);
   for (const TableDef& t : catalogue()) {
     w.select(t.area);
