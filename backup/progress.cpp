@@ -18,7 +18,7 @@ Progress::Progress(std::ostream& out, bool terminal, std::string label, std::uin
 
 Progress::~Progress() {
   if (!terminal_) return;
-  draw(total_);
+  draw(done_);  // where the work stopped: all of it, or the point of a failure
   out_ << '\n' << std::flush;
 }
 
@@ -35,6 +35,7 @@ std::string Progress::line(const std::string& label, std::uint64_t done, std::ui
 }
 
 void Progress::update(std::uint64_t done) {
+  done = std::min(done, total_);  // a step may count a few bytes of its own (the manifest)
   done_ = done;
   if (!terminal_) return;
   const auto now = std::chrono::steady_clock::now();

@@ -14,7 +14,7 @@ class Progress {
  public:
   // Draws on `out` only when `terminal`.
   Progress(std::ostream& out, bool terminal, std::string label, std::uint64_t total);
-  ~Progress();  // the bar complete, the line ended
+  ~Progress();  // the bar drawn once more as far as the work got, the line ended
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
 
