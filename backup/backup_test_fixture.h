@@ -89,8 +89,13 @@ class BackupTest : public ::testing::Test {
       errors.push_back(info);
       return engine::ErrorAnswer::Default;
     });
-    for (const store::TableDef& def : store::catalogue()) addRecords(def.area, 3, "LOJA");
+    fill();
     fs::create_directory(pen());
+  }
+
+  // The shop's records: three in every table.
+  virtual void fill() {
+    for (const store::TableDef& def : store::catalogue()) addRecords(def.area, 3, "LOJA");
   }
   void TearDown() override {
     engine::setErrorHook({});

@@ -27,28 +27,49 @@ enum class Outcome { Copied, Again, Failed };
 
 constexpr ByteRange kAllLocks{engine::locks::kAppendByte, kToTheEnd};
 constexpr ByteRange kRecordLocks{engine::locks::kRecordBase + 1, kToTheEnd};
+constexpr ByteRange kAppendLock{engine::locks::kAppendByte, engine::locks::kAppendByte + 1};
+constexpr int kAppendRounds = 50;  // about 50 ms
 
 void releaseAll(const OpenTables& t) {
   for (const store::TableDef& def : store::catalogue()) unlockRange(t.fd(def.area), kAllLocks);
 }
 
+// The append bytes of every table, or none: an append holds its byte only for a moment (or for
+// the scan that finds a new code), so the whole set is tried again a few times before the
+// attempt is given up. Nothing else is held meanwhile.
+bool lockAppendBytes(const OpenTables& t, std::string& why) {
+  for (int round = 0; round < kAppendRounds; ++round) {
+    if (round > 0) {
+      const timespec ms{0, 1000000};
+      nanosleep(&ms, nullptr);
+    }
+    std::size_t taken = 0;
+    for (const store::TableDef& def : store::catalogue()) {
+      if (!tryReadLock(t.fd(def.area), kAppendLock)) {
+        why = "uma estação está incluindo registros em " + tableFileOf(def);
+        break;
+      }
+      ++taken;
+    }
+    if (taken == store::catalogue().size()) return true;
+    for (const store::TableDef& def : store::catalogue()) unlockRange(t.fd(def.area), kAppendLock);
+  }
+  return false;
+}
+
 // Every append byte and every record byte nobody holds; false (all given back) with the reason
 // when a station is appending or the locks kept moving.
 bool lockAll(const OpenTables& t, Held& held, std::string& why) {
+  if (!lockAppendBytes(t, why)) return false;
   held.assign(store::catalogue().size(), {});
   for (const store::TableDef& def : store::catalogue()) {
-    const int fd = t.fd(def.area);
-    std::optional<std::vector<ByteRange>> others;
-    if (!tryReadLock(fd, {engine::locks::kAppendByte, engine::locks::kAppendByte + 1})) {
-      why = "uma estação está incluindo registros em " + tableFileOf(def);
-    } else if (!(others = readLockAround(fd, kRecordLocks))) {
+    std::optional<std::vector<ByteRange>> others = readLockAround(t.fd(def.area), kRecordLocks);
+    if (!others) {
       why = "as travas de " + tableFileOf(def) + " mudaram durante a leitura";
-    } else {
-      held[static_cast<std::size_t>(def.area - 1)] = std::move(*others);
-      continue;
+      releaseAll(t);
+      return false;
     }
-    releaseAll(t);
-    return false;
+    held[static_cast<std::size_t>(def.area - 1)] = std::move(*others);
   }
   return true;
 }
@@ -143,7 +164,7 @@ Outcome tryOnce(OpenTables& t, Snapshot& s, const SnapshotOptions& o, std::strin
 }
 
 void pauseBeforeAttempt(int attempt, std::mt19937& rng) {
-  const long maxMs = 10L << std::min(attempt, 5);  // 10 ms, growing to 320 ms
+  const long maxMs = 10L << std::min(attempt, 3);  // 10 ms, growing to 80 ms
   timespec ts{0, static_cast<long>(5 + rng() % static_cast<unsigned long>(maxMs)) * 1000000L};
   nanosleep(&ts, nullptr);
 }
