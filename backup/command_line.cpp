@@ -23,9 +23,9 @@ const std::map<std::string, CommandShape>& commands() {
 
 bool takesValue(const std::string& option) { return option != "--uma-estacao"; }
 
-// Puts the option's value in its place; false with the reason.
-bool setOption(CommandLine& c, const std::string& option, const std::string& value, std::string& error) {
-  if (value.empty() && takesValue(option)) return error = "falta o valor de " + option, false;
+// Puts the option's value in its place; the reason when it cannot.
+std::string setOption(CommandLine& c, const std::string& option, const std::string& value) {
+  if (value.empty() && takesValue(option)) return "falta o valor de " + option;
   if (option == "--loja") c.shop = value;
   if (option == "--destino") c.destination = value;
   if (option == "--uma-estacao") c.singleStation = true;
@@ -36,16 +36,17 @@ bool setOption(CommandLine& c, const std::string& option, const std::string& val
     } catch (const std::exception&) {
       used = 0;
     }
-    if (used != value.size() || c.keep < 1) return error = "--manter pede um número de cópias maior que zero", false;
+    if (used != value.size() || c.keep < 1) return "--manter pede um número de cópias maior que zero";
   }
-  return true;
+  return {};
 }
 
-bool checkComplete(const CommandLine& c, std::string& error) {
-  if (c.help || c.version) return true;
-  if (c.command.empty()) return error = "falta o comando: criar, verificar, restaurar ou listar", false;
-  if (commands().at(c.command).takesArchive && c.archive.empty()) return error = "falta o ARQUIVO a " + c.command, false;
-  return true;
+// What the command line still lacks; empty when it is complete.
+std::string missing(const CommandLine& c) {
+  if (c.help || c.version) return {};
+  if (c.command.empty()) return "falta o comando: criar, verificar, restaurar ou listar";
+  if (commands().at(c.command).takesArchive && c.archive.empty()) return "falta o ARQUIVO a " + c.command;
+  return {};
 }
 
 }  // namespace
@@ -68,9 +69,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       }
       std::string value = sign != std::string::npos ? a.substr(sign + 1)
                           : takesValue(option) && i + 1 < args.size() ? args[++i] : "";
-      if (!setOption(c, option, value, error)) return std::nullopt;
+      if (!(error = setOption(c, option, value)).empty()) return std::nullopt;
     } else if (c.command.empty()) {
-      if (!commands().contains(a)) return error = "comando desconhecido: " + a, std::nullopt;
+      if (!commands().contains(a)) {
+        error = "comando desconhecido: " + a;
+        return std::nullopt;
+      }
       c.command = a;
     } else if (commands().at(c.command).takesArchive && c.archive.empty()) {
       c.archive = a;
@@ -79,7 +83,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       return std::nullopt;
     }
   }
-  if (!checkComplete(c, error)) return std::nullopt;
+  if (!(error = missing(c)).empty()) return std::nullopt;
   return c;
 }
 

@@ -180,11 +180,12 @@ bool takeSnapshot(const SnapshotOptions& options, Snapshot& out, std::string& re
   for (int attempt = 0;; ++attempt) {
     if (attempt > 0) pauseBeforeAttempt(attempt, rng);
     const OpenTables::Result opened = tables.open(why);
-    if (opened == OpenTables::Result::Failed) return refusal = why, false;
-    if (opened == OpenTables::Result::Opened) {
-      const Outcome o = tryOnce(tables, out, options, why);
-      if (o == Outcome::Copied) return true;
-      if (o == Outcome::Failed) return refusal = why, false;
+    Outcome o = opened == OpenTables::Result::Failed ? Outcome::Failed : Outcome::Again;
+    if (opened == OpenTables::Result::Opened) o = tryOnce(tables, out, options, why);
+    if (o == Outcome::Copied) return true;
+    if (o == Outcome::Failed) {
+      refusal = why;
+      return false;
     }
     tables.close();
     if (SteadyClock::now() >= deadline) {

@@ -36,6 +36,7 @@ std::string errnoText(int err) {
     case EROFS: return "o disco é somente leitura";
     case ENOENT: return "não existe";
     case ENOTDIR: return "não é uma pasta";
+    case EISDIR: return "é uma pasta";
     case EIO: return "erro de leitura ou gravação no disco";
     default: return std::strerror(err);
   }

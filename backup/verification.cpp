@@ -1,12 +1,14 @@
 #include "backup/verification.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "backup/sha256.h"
 #include "backup/table_image.h"
+#include "backup/text.h"
 #include "store/catalogue.h"
 
 namespace backup {
@@ -41,6 +43,23 @@ std::string strangerIn(const Verification& v) {
     if (!known) return t.path;
   }
   return {};
+}
+
+// Answers 0 with the file's bytes, or the errno.
+int readWholeFile(const std::string& path, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st {};
+  int err = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (err == 0) bytes.resize(static_cast<std::size_t>(st.st_size));
+  for (std::size_t done = 0; err == 0 && done < bytes.size();) {
+    const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) err = n < 0 ? errno : EIO;
+    else done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return err;
 }
 
 }  // namespace
@@ -89,15 +108,13 @@ Verification verifyArchive(std::string_view archiveBytes) {
 }
 
 Verification verifyArchiveFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string bytes;
+  if (int err = readWholeFile(path, bytes); err != 0) {
     Verification v;
-    v.problem = "não foi possível ler " + path + ": " + std::strerror(errno);
+    v.problem = "não foi possível ler " + path + ": " + errnoText(err);
     return v;
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return verifyArchive(bytes.str());
+  return verifyArchive(bytes);
 }
 
 }  // namespace backup
