@@ -1,7 +1,7 @@
 #include "backup/create_backup.h"
 
+#include <chrono>
 #include <cstdio>
-#include <memory>
 
 #include "backup/archive_builder.h"
 #include "backup/archive_folder.h"
@@ -16,6 +16,20 @@
 
 namespace backup {
 namespace {
+
+// Seconds since the last lap.
+class Stopwatch {
+ public:
+  double lap() {
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+    return seconds;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
 
 int refuse(std::ostream& err, const std::string& why) {
   err << "estoque-backup: " << why << "; nenhuma cópia foi gravada.\n";
@@ -52,6 +66,8 @@ void report(std::ostream& out, const std::string& path, const BuiltArchive& buil
 }  // namespace
 
 int createBackup(const CreateOptions& o, std::ostream& out, std::ostream& err) {
+  CreateFigures figures;
+  Stopwatch clock;
   if (std::string problem = destinationProblem(o.destination); !problem.empty()) return refuse(err, problem);
   if (std::string problem = finishLeftRestore(); !problem.empty()) return refuse(err, problem);
   removeAbandonedScratch(o.destination);
@@ -59,24 +75,31 @@ int createBackup(const CreateOptions& o, std::ostream& out, std::ostream& err) {
   std::string problem;
   if (!takeSnapshot(o.snapshot, snap, problem)) return refuse(err, problem);
   if (!normalizeAll(snap.files, problem)) return refuse(err, problem);
+  figures.snapshotSeconds = clock.lap();
+  figures.tableBytes = totalBytes(snap.files);
   const std::time_t when = o.now ? o.now : std::time(nullptr);
   BuiltArchive built;
   {
-    Progress bar(err, o.progress, "compactando", totalBytes(snap.files));
+    Progress bar(err, o.progress, "compactando", figures.tableBytes);
     if (!buildArchive(snap.files, when, kReasonBackup, false, built, problem, [&](std::size_t n) { bar.update(n); }))
       return refuse(err, problem);
   }
   snap.files.clear();
   if (!verifyArchive(built.zip).ok()) return refuse(err, "o arquivo montado não passou na verificação");
-  std::string path;
+  figures.compressSeconds = clock.lap();
   {
     Progress bar(err, o.progress, "gravando   ", built.zip.size());
-    path = putArchive(o.destination, when, built.zip, problem, [&](std::size_t n) { bar.update(n); });
+    figures.path = putArchive(o.destination, when, built.zip, problem, [&](std::size_t n) { bar.update(n); });
   }
-  if (path.empty()) return refuse(err, problem);
-  report(out, path, built, snap);
+  if (figures.path.empty()) return refuse(err, problem);
+  figures.writeSeconds = clock.lap();
+  figures.lockedSeconds = snap.lockedSeconds;
+  figures.attempts = snap.attempts;
+  figures.archiveBytes = built.zip.size();
+  report(out, figures.path, built, snap);
   if (o.keep > 0)
     for (const std::string& name : keepNewest(o.destination, o.keep)) out << "Removida (mais antiga): " << name << '\n';
+  if (o.figures) *o.figures = figures;
   return 0;
 }
 
