@@ -1,7 +1,8 @@
 // The archive of the ten tables: their images checked as tables, the manifest written for them
 // (program, time, station, why; each table's records, size and SHA-256), and the zip archive
-// of the manifest and the tables, built in memory so that its size is known before a byte of
-// it is written to the destination.
+// of the tables and the manifest (the last entry: its sums are worked out while the tables are
+// compressed), built in memory so that its size is known before a byte of it is written to the
+// destination.
 #pragma once
 
 #include <ctime>
@@ -23,6 +24,10 @@ struct BuiltArchive {
 // is, with the records the engine would see, so that it can still be looked at.
 bool buildArchive(const std::vector<std::string>& images, std::time_t when, const std::string& reason,
                   bool keepDamaged, BuiltArchive& out, std::string& problem, const Progressed& progressed = {});
+
+// Whether the archive reads back (through the same reader verificar uses) as the manifest and
+// the images it was built from, byte for byte. Empty when it does; else what differs.
+std::string builtArchiveProblem(const BuiltArchive& built, const std::vector<std::string>& images);
 
 // The station that made an archive: the machine, the user and the process.
 std::string thisStation();

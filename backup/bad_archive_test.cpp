@@ -87,7 +87,7 @@ TEST_F(BadArchiveTest, EachIsRefusedByVerifyAndByRestoreWithTheShopUntouched) {
       {"no manifest",
        [](const std::string& g) {
          std::vector<Entry> e = entriesOf(g);
-         e.erase(e.begin());
+         std::erase_if(e, [](const Entry& x) { return x.name == kManifestName; });
          return zipOf(e);
        },
        "não tem manifesto.txt"},

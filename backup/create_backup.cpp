@@ -11,7 +11,6 @@
 #include "backup/retention.h"
 #include "backup/table_image.h"
 #include "backup/text.h"
-#include "backup/verification.h"
 #include "store/catalogue.h"
 
 namespace backup {
@@ -84,8 +83,9 @@ int createBackup(const CreateOptions& o, std::ostream& out, std::ostream& err) {
     if (!buildArchive(snap.files, when, kReasonBackup, false, built, problem, [&](std::size_t n) { bar.update(n); }))
       return refuse(err, problem);
   }
+  if (std::string wrong = builtArchiveProblem(built, snap.files); !wrong.empty())
+    return refuse(err, "o arquivo montado não confere com as tabelas: " + wrong);
   snap.files.clear();
-  if (!verifyArchive(built.zip).ok()) return refuse(err, "o arquivo montado não passou na verificação");
   figures.compressSeconds = clock.lap();
   {
     Progress bar(err, o.progress, "gravando   ", built.zip.size());

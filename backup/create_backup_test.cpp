@@ -42,10 +42,10 @@ TEST_F(CreateBackupTest, TheArchiveHoldsTheManifestAndEveryTableAsTheShopHasIt) 
   std::string error;
   ASSERT_TRUE(readZip(fileBytes(path), entries, error)) << error;
   ASSERT_EQ(entries.size(), 11u);
-  EXPECT_EQ(entries[0].name, kManifestName);
+  EXPECT_EQ(entries.back().name, kManifestName);
   const auto tables = testing::tableBytes();
-  for (std::size_t i = 1; i < entries.size(); ++i) EXPECT_EQ(entries[i].bytes, tables.at(entries[i].name)) << entries[i].name;
-  std::optional<Manifest> m = parseManifest(entries[0].bytes, error);
+  for (std::size_t i = 0; i + 1 < entries.size(); ++i) EXPECT_EQ(entries[i].bytes, tables.at(entries[i].name)) << entries[i].name;
+  std::optional<Manifest> m = parseManifest(entries.back().bytes, error);
   ASSERT_TRUE(m) << error;
   EXPECT_EQ(m->program, "estoque " ESTOQUE_VERSION);
   EXPECT_EQ(m->reason, kReasonBackup);

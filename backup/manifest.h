@@ -1,6 +1,7 @@
 // The manifest of a backup archive: which program made it, when, at which station and why, and
-// for each table its record count, size and SHA-256. A text file, the first entry of the
-// archive, read back before anything is trusted:
+// for each table its record count, size and SHA-256. A text file, an entry of the
+// archive (its last: the sums are worked out while the tables are compressed), read back
+// before anything is trusted:
 //
 //   estoque-backup 1
 //   programa estoque 1.05

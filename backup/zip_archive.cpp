@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
 
-using Writer = std::unique_ptr<archive, decltype(&archive_write_free)>;
 using Reader = std::unique_ptr<archive, decltype(&archive_read_free)>;
 
 la_ssize_t appendTo(archive*, void* out, const void* bytes, size_t size) {
@@ -59,19 +58,34 @@ bool readData(archive* a, archive_entry* entry, std::string& bytes) {
 
 }  // namespace
 
+ZipWriter::ZipWriter(std::string& out) : a_(archive_write_new()) {
+  out.clear();
+  archive_write_set_format_zip(a_);
+  archive_write_zip_set_compression_deflate(a_);
+  archive_write_set_bytes_in_last_block(a_, 1);  // no padding after the central directory
+  ok_ = archive_write_open2(a_, &out, nullptr, appendTo, nullptr, nullptr) == ARCHIVE_OK;
+  if (!ok_) error_ = messageOf(a_);
+}
+
+ZipWriter::~ZipWriter() { archive_write_free(a_); }
+
+bool ZipWriter::add(const EntryView& entry, std::time_t when, const Progressed& progressed) {
+  if (ok_ && !(ok_ = writeEntry(a_, entry, when, done_, progressed))) error_ = messageOf(a_);
+  return ok_;
+}
+
+bool ZipWriter::close() {
+  if (ok_ && !(ok_ = archive_write_close(a_) == ARCHIVE_OK)) error_ = messageOf(a_);
+  return ok_;
+}
+
 bool writeZip(const std::vector<EntryView>& entries, std::time_t when, std::string& out, std::string& error,
               const Progressed& progressed) {
-  out.clear();
-  Writer a(archive_write_new(), archive_write_free);
-  archive_write_set_format_zip(a.get());
-  archive_write_zip_set_compression_deflate(a.get());
-  archive_write_set_bytes_in_last_block(a.get(), 1);  // no padding after the central directory
-  bool ok = archive_write_open2(a.get(), &out, nullptr, appendTo, nullptr, nullptr) == ARCHIVE_OK;
-  std::size_t done = 0;
-  for (const EntryView& e : entries) ok = ok && writeEntry(a.get(), e, when, done, progressed);
-  ok = ok && archive_write_close(a.get()) == ARCHIVE_OK;
-  if (!ok) error = messageOf(a.get());
-  return ok;
+  ZipWriter writer(out);
+  for (const EntryView& e : entries) writer.add(e, when, progressed);
+  if (writer.close()) return true;
+  error = writer.error();
+  return false;
 }
 
 bool readZip(std::string_view archiveBytes, std::vector<Entry>& out, std::string& error) {

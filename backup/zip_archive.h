@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+struct archive;  // libarchive's handle
+
 namespace backup {
 
 struct EntryView {
@@ -24,6 +26,27 @@ struct Entry {
 
 // Told the bytes of entries compressed so far.
 using Progressed = std::function<void(std::size_t bytes)>;
+
+// An archive built entry by entry in memory (an entry may be made while earlier ones are
+// compressed).
+class ZipWriter {
+ public:
+  explicit ZipWriter(std::string& out);
+  ~ZipWriter();
+  ZipWriter(const ZipWriter&) = delete;
+  ZipWriter& operator=(const ZipWriter&) = delete;
+
+  // False with the library's message in error() once something failed; later calls do nothing.
+  bool add(const EntryView& entry, std::time_t when, const Progressed& progressed = {});
+  bool close();
+  const std::string& error() const { return error_; }
+
+ private:
+  ::archive* a_;
+  bool ok_ = true;
+  std::size_t done_ = 0;
+  std::string error_;
+};
 
 // The archive of the entries in their order, each dated `when`, in `out`. False with the
 // library's message when it could not be made.
