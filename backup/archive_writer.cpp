@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "backup/archive_folder.h"
+#include "backup/file_writes.h"
 #include "backup/text.h"
 #include "store/engine/file_io.h"
 #include "store/engine/table_writer.h"
@@ -22,19 +23,6 @@ constexpr std::uint64_t kSpareBytes = 64 * 1024;
 bool exists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
-}
-
-// Answers 0 or the errno of the failed step.
-int writeAll(int fd, std::string_view bytes, const Progressed& progressed) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    const std::size_t n = std::min(kChunk, bytes.size() - done);
-    const ssize_t w = engine::fileio::pwrite(fd, bytes.data() + done, n, static_cast<off_t>(done));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return w < 0 ? errno : ENOSPC;
-    done += static_cast<std::size_t>(w);
-    if (progressed) progressed(done);
-  }
-  return engine::fileio::fsync(fd) == 0 ? 0 : errno;
 }
 
 // Whether the disk gives back what was written (the pages dropped first, where the system
@@ -87,7 +75,7 @@ std::string putArchive(const std::string& folder, std::time_t when, std::string_
     problem = "não foi possível criar o arquivo em " + folder + ": " + errnoText(errno);
     return {};
   }
-  int err = writeAll(fd, bytes, progressed);
+  int err = writeAndSync(fd, bytes, progressed);
   const bool whole = err == 0 && readsBack(fd, bytes);
   ::close(fd);
   std::string path;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "backup/file_writes.h"
 #include "backup/table_image.h"
 #include "backup/text.h"
 #include "store/catalogue.h"
@@ -14,25 +15,6 @@
 #include "store/table_replacement.h"
 
 namespace backup {
-namespace {
-
-constexpr std::size_t kChunk = 1 << 20;
-
-int writeAll(int fd, std::string_view bytes, std::size_t& done, const Progressed& progressed) {
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t n = std::min(kChunk, bytes.size() - at);
-    const ssize_t w = engine::fileio::pwrite(fd, bytes.data() + at, n, static_cast<off_t>(at));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return w < 0 ? errno : ENOSPC;
-    at += static_cast<std::size_t>(w);
-    done += static_cast<std::size_t>(w);
-    if (progressed) progressed(done);
-  }
-  return engine::fileio::fsync(fd) == 0 ? 0 : errno;
-}
-
-}  // namespace
-
 FreshTables::~FreshTables() {
   removeLeft();
   for (int fd : fds_) ::close(fd);
@@ -55,7 +37,11 @@ bool FreshTables::writeOne(const std::string& path, std::string_view bytes, int 
     return false;
   }
   engine::takeOwnershipOf(fd, likeFd);
-  const int err = writeAll(fd, bytes, done, progressed);
+  const std::size_t before = done;
+  const int err = writeAndSync(fd, bytes, [&](std::size_t written) {
+    done = before + written;
+    if (progressed) progressed(done);
+  });
   errno = err;
   return err == 0;
 }

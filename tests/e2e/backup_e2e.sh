@@ -21,29 +21,10 @@ wait_for "Cadastros"
 keys u && wait_for "Disco cont"
 keys b && wait_for "Va para o dos e digite backup"
 keys Enter && wait_gone "Va para o dos e digite backup"
-keys Escape && wait_gone "Disco cont"
+keys Escape && wait_gone "Disco cont" && wait_for "Cadastros"
 
 # A sale whose line is written and locked, its booking question open.
-keys m && wait_for "Cancelamento de sa"
-keys s && wait_for "Data do movimento"
-keys Enter && text "1" && keys Enter
-answer "Confirma:CARLOS EDUARDO MOREIRA" s
-wait_for "Para selecionar"
-text "lucas" && wait_for "LUCAS GABRIEL ALMEIDA" && wait_gone "MARIA APARECIDA"
-keys Enter && wait_for "Cliente..: LUCAS GABRIEL ALMEIDA"
-keys C-y && text "venda" && keys Enter
-keys C-y && text "901" && keys Enter
-keys C-y && text "20012027" && keys Enter
-answer "Deseja mostrar somente contas" n
-wait_for "Mercadoria"
-keys F2 && answer "Deseja realmente incluir mercadoria na nota ?" s
-keys F4 && wait_for "Preço R$"
-text "sal ref" && wait_for "SAL REFINADO 1KG" && wait_gone "ARROZ TIPO 1"
-keys Enter && answer "Confirma mercadoria ?" s
-wait_for "Paga(S/N)...:"
-keys Enter && text "4" && keys Enter Enter Enter
-answer "Confirma dados ?" s
-wait_for "Dar baixa no estoque agora ?"
+sale_line_to_booking_question 901
 
 # The copy while the station holds its line: taken, with the line not yet booked.
 ESTOQUE_DRIVE_A="$pendrive" timeout 60 "$backup" criar --loja "$shop" > "$work/criar1" 2> "$work/criar1.err" ||
