@@ -69,6 +69,26 @@ std::string flipped(std::string archive, const std::string& name) {
   return archive;
 }
 
+// The size the headers give the entry (the local one and the central directory's), made far
+// larger than any table.
+std::string huge(std::string archive, const std::string& name) {
+  int patched = 0;
+  const struct {
+    const char* signature;
+    std::size_t nameLengthAt, nameAt, sizeAt;
+  } headers[] = {{"PK\x03\x04", 26, 30, 22}, {"PK\x01\x02", 28, 46, 24}};
+  for (const auto& h : headers)
+    for (std::size_t p = archive.find(h.signature, 0, 4); p != std::string::npos; p = archive.find(h.signature, p + 4, 4)) {
+      const std::size_t nameLength = static_cast<unsigned char>(archive[p + h.nameLengthAt]) |
+                                     (static_cast<unsigned char>(archive[p + h.nameLengthAt + 1]) << 8);
+      if (archive.compare(p + h.nameAt, nameLength, name) != 0) continue;
+      archive.replace(p + h.sizeAt, 4, std::string("\x00\x00\x00\xf0", 4));  // 4 GB uncompressed
+      ++patched;
+    }
+  EXPECT_EQ(patched, 2) << "the headers of " << name;
+  return archive;
+}
+
 struct BadArchive {
   const char* what;
   std::function<std::string(const std::string& good)> make;
@@ -81,6 +101,7 @@ TEST_F(BadArchiveTest, EachIsRefusedByVerifyAndByRestoreWithTheShopUntouched) {
   const std::string good = fileBytes(makeArchive());
   const std::vector<BadArchive> cases = {
       {"a flipped byte", [](const std::string& g) { return flipped(g, "dados/saida.dbf"); }, "danificado"},
+      {"an entry larger than any table", [](const std::string& g) { return huge(g, "dados/saida.dbf"); }, "grande demais"},
       {"a truncated file", [](const std::string& g) { return g.substr(0, g.size() / 2); }, "incompleto"},
       {"an empty file", [](const std::string&) { return std::string(); }, "incompleto"},
       {"a table file, not a zip", [](const std::string&) { return fileBytes("dados/grupos.dbf"); }, "não é um arquivo zip"},

@@ -9,6 +9,8 @@ namespace backup {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
+// A table file holds at most 2 GB (its offsets and counts are 32-bit).
+constexpr la_int64_t kLargestEntry = la_int64_t{1} << 31;
 
 using Reader = std::unique_ptr<archive, decltype(&archive_read_free)>;
 
@@ -45,12 +47,22 @@ Reader zipReader() {
   return a;
 }
 
-bool readData(archive* a, archive_entry* entry, std::string& bytes) {
+// False with the reason when the entry cannot be read whole; an entry larger than any table
+// can be (a damaged or hostile size) is refused before it fills the memory.
+bool readData(archive* a, archive_entry* entry, std::string& bytes, std::string& error) {
   bytes.clear();
-  if (archive_entry_size_is_set(entry)) bytes.reserve(static_cast<std::size_t>(archive_entry_size(entry)));
+  const la_int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+  if (size > kLargestEntry) {
+    error = "entrada grande demais";
+    return false;
+  }
+  bytes.reserve(static_cast<std::size_t>(size));
   char buf[1 << 16];
   for (la_ssize_t n; (n = archive_read_data(a, buf, sizeof buf)) != 0;) {
-    if (n < 0) return false;
+    if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kLargestEntry)) {
+      error = n < 0 ? messageOf(a) : "entrada grande demais";
+      return false;
+    }
     bytes.append(buf, static_cast<std::size_t>(n));
   }
   return true;
@@ -99,8 +111,8 @@ bool readZip(std::string_view archiveBytes, std::vector<Entry>& out, std::string
   int r;
   while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK) {
     Entry e{archive_entry_pathname(entry) ? archive_entry_pathname(entry) : "", {}};
-    if (!readData(a.get(), entry, e.bytes)) {
-      error = e.name + ": " + messageOf(a.get());
+    if (!readData(a.get(), entry, e.bytes, error)) {
+      error = e.name + ": " + error;
       return false;
     }
     out.push_back(std::move(e));
@@ -120,9 +132,7 @@ bool readZipEntry(const std::string& file, std::string_view name, std::string& b
   while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK) {
     const char* path = archive_entry_pathname(entry);
     if (!path || name != path) continue;
-    if (readData(a.get(), entry, bytes)) return true;
-    error = messageOf(a.get());
-    return false;
+    return readData(a.get(), entry, bytes, error);
   }
   error = r == ARCHIVE_EOF ? "não tem " + std::string(name) : messageOf(a.get());
   return false;
