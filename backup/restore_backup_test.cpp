@@ -147,17 +147,20 @@ TEST_F(RestoreBackupTest, ABookingLeftHalfDoneIsNotCarriedOverTheRestoredTables)
   EXPECT_EQ(w.num("QTDE"), 0) << "the left booking reached the restored goods";
 }
 
-// Killed at every file step; then a start-up, or a backup, comes next: every table of one day.
+// Killed at every file step (a process crash; a machine crash, the unsynced writes lost too);
+// then a start-up, or a backup, comes next: every table of one day.
 TEST_F(RestoreBackupTest, ACrashAtEveryStepLeavesTheShopWhollyOldOrWhollyRestored) {
   using engine::testing::CrashModel;
   enum class Next { StartUp, Backup };
-  for (Next next : {Next::StartUp, Next::Backup}) {
+  const std::pair<Next, CrashModel> rounds[] = {
+      {Next::StartUp, CrashModel::Process}, {Next::StartUp, CrashModel::Machine}, {Next::Backup, CrashModel::Process}};
+  for (const auto& [next, model] : rounds) {
     for (int step = 1;; ++step) {
-      SCOPED_TRACE(std::string(next == Next::StartUp ? "start-up" : "backup") + " after a crash at step " +
-                   std::to_string(step));
+      SCOPED_TRACE(std::string(next == Next::StartUp ? "start-up" : "backup") + " after a " + modelName(model) +
+                   " at step " + std::to_string(step));
       for (const auto& [path, bytes] : before_) testing::writeFile(path, bytes);
       const engine::testing::CrashRun run =
-          engine::testing::runUntilStep(step, CrashModel::Process, shop() + "/steps.log", [&](const auto& release) {
+          engine::testing::runUntilStep(step, model, shop() + "/steps.log", [&](const auto& release) {
             if (restoreIn(archive_) == 0) release("restored");
           });
       long records = -1;
