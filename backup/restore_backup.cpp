@@ -76,8 +76,14 @@ std::string saveCurrent(const RestoreOptions& o, const OpenTables& held, std::ti
     return {};
   }
   BuiltArchive built;
-  if (!buildArchive(images, when, kReasonBeforeRestore, true, built, problem)) return {};
-  Progress bar(err, o.progress, "guardando ", built.zip.size());
+  std::uint64_t total = 0;
+  for (const std::string& i : images) total += i.size();
+  {
+    Progress bar(err, o.progress, "compactando", total);
+    if (!buildArchive(images, when, kReasonBeforeRestore, true, built, problem, [&](std::size_t n) { bar.update(n); }))
+      return {};
+  }
+  Progress bar(err, o.progress, "guardando  ", built.zip.size());
   return putArchive(o.destination, when, built.zip, problem, [&](std::size_t n) { bar.update(n); });
 }
 
