@@ -9,8 +9,8 @@ namespace {
 
 std::string tableLine(const TableCheck& t) {
   char text[160];
-  std::snprintf(text, sizeof text, "  %-20s %12s registros %12s  ", t.path.c_str(), groupDigits(t.records).c_str(),
-                sizeText(t.bytes).c_str());
+  std::snprintf(text, sizeof text, "  %-20s %12s %-9s %12s  ", t.path.c_str(), groupDigits(t.records).c_str(),
+                t.records == 1 ? "registro" : "registros", sizeText(t.bytes).c_str());
   return text + (t.problem.empty() ? std::string("ok") : "DEFEITO: " + t.problem);
 }
 
