@@ -17,6 +17,7 @@ packages=(
   libcairo2-dev                          # the printer: jobs as PDF documents (cairo's PDF surface)
   cups cups-filters                      # a private cupsd for the printer test, raw and driver queues
   poppler-utils                          # the PDF documents read back in tests (pdftotext, pdfinfo)
+  libarchive-dev nettle-dev zip unzip    # estoque-backup: zip archives, SHA-256; the zip tools for its tests and benchmark
   clang-16 libclang-rt-16-dev llvm-16    # fuzzing: libFuzzer (clang 16 is the first with C++20's source_location), llvm-symbolizer
   openssh-server openssh-client sshfs    # end-to-end tests of stations over SSH and of an sshfs shop folder
   dpkg-dev lintian                       # make package: dpkg-shlibdeps, dpkg-buildflags; the package checked

@@ -34,6 +34,9 @@ echo "== the packaged files, unpacked in $contents"
 env -i "$contents/usr/bin/estoque" --version
 (cd / && env -i "$contents/usr/bin/estoque-instalar" "$contents/loja" --demo)
 cmp "$contents/loja/fundo1.jpg" "$contents/usr/share/estoque/fundo1.jpg"
+mkdir "$contents/pendrive"
+(cd / && env -i "$contents/usr/bin/estoque-backup" criar --loja "$contents/loja" --destino "$contents/pendrive")
+env -i "$contents/usr/bin/estoque-backup" verificar "$contents/pendrive"/estoque-*.zip
 refusal=$(env -i "$contents/usr/bin/estoque" "$contents/loja" </dev/null 2>&1 >/dev/null || true)
 [ "$refusal" = "estoque: a entrada e a saída padrão precisam ser um terminal (ou use --janela)" ] ||
   { echo "FAIL: the packaged estoque on the demo shop: $refusal"; exit 1; }

@@ -10,6 +10,7 @@
 #include "store/journal.h"
 #include "store/reorganization_scratch.h"
 #include "store/startup_compaction.h"
+#include "store/table_replacement.h"
 
 namespace store {
 namespace {
@@ -89,6 +90,7 @@ void finishLeftJournals(engine::Workspace& w, const DatainitOptions& options) {
 }  // namespace
 
 void DATAINIT(engine::Workspace& w, const DatainitOptions& options) {
+  finishTableReplacement();  // a restore killed midway: before anything reads a table
   finishLeftJournals(w, options);
   for (const TableDef& t : catalogue()) {
     w.select(t.area);

@@ -397,6 +397,18 @@ bool unfinishedJournals() {
   return false;
 }
 
+bool bookingsInProgress() {
+  for (const std::string& path : journalFiles()) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;  // removed meanwhile: its station ended
+    char first[kEmpty.size()];
+    const ssize_t n = ::pread(fd, first, sizeof first, 0);
+    ::close(fd);
+    if (n != static_cast<ssize_t>(sizeof first) || std::string_view(first, sizeof first) != kEmpty) return true;
+  }
+  return false;
+}
+
 namespace {
 
 // A journal that is whole and yet not one a station writes: told through the error handler with

@@ -50,6 +50,11 @@ class Journal {
 // finishing one (cheap: one folder read). Until it is finished its records must not change.
 bool unfinishedJournals();
 
+// Whether some journal beside the tables holds a booking not yet emptied: its station is
+// between writing it and marking it empty (or is gone). A copy of the tables taken now may
+// hold part of that booking.
+bool bookingsInProgress();
+
 // Finishes every journal whose station is gone, each field under its record's lock, with the
 // tables open in their areas; waits for journals another station is finishing. The caller
 // holds no record lock (a journal's records may be among them). The current area is kept.

@@ -3,8 +3,9 @@
 # root (DESTDIR), the files a shop gets checked (commands, compressed manual pages that man
 # reads without a warning, the desktop entry, the icon, the wallpaper, the documentation), the
 # installed tree then moved to another prefix; there the installed estoque-instalar makes a
-# demo shop with the wallpaper of its own share/estoque (no source or build tree involved) and
-# the installed estoque opens it in a tmux pane and leaves with exit code 0.
+# demo shop with the wallpaper of its own share/estoque (no source or build tree involved),
+# the installed estoque-backup archives and verifies it, and the installed estoque opens it in
+# a tmux pane and leaves with exit code 0.
 # Usage: install_e2e.sh BUILD_TREE. Exits 77 (skipped) without tmux.
 set -uo pipefail
 
@@ -15,8 +16,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null || fail "cmake --install failed"
 expected=(
-  usr/bin/estoque usr/bin/estoque-instalar
-  usr/share/man/man1/estoque.1.gz usr/share/man/man1/estoque-instalar.1.gz
+  usr/bin/estoque usr/bin/estoque-instalar usr/bin/estoque-backup
+  usr/share/man/man1/estoque.1.gz usr/share/man/man1/estoque-instalar.1.gz usr/share/man/man1/estoque-backup.1.gz
   usr/share/applications/estoque.desktop usr/share/icons/hicolor/scalable/apps/estoque.svg
   usr/share/estoque/fundo1.jpg
   usr/share/doc/estoque/README.md usr/share/doc/estoque/copyright usr/share/doc/estoque/changelog.gz
@@ -50,6 +51,10 @@ trap 'cleanup; rm -rf "$root"' EXIT
 
 (cd / && env -i PATH=/usr/bin:/bin "$instalar" "$work/loja" --demo >/dev/null) || die "the installed estoque-instalar failed"
 cmp -s "$work/loja/fundo1.jpg" "$prefix/share/estoque/fundo1.jpg" || die "the shop's wallpaper is not the installation's"
+mkdir "$work/pendrive"
+(cd / && env -i PATH=/usr/bin:/bin "$prefix/bin/estoque-backup" criar --loja "$work/loja" --destino "$work/pendrive" >/dev/null) ||
+  die "the installed estoque-backup made no archive"
+env -i "$prefix/bin/estoque-backup" verificar "$work/pendrive"/estoque-*.zip >/dev/null || die "the installed estoque-backup refused its archive"
 
 open_shell e2e "$prefix/bin:/usr/bin:/bin"
 text "cd / && PS1='$ ' && clear && estoque '$work/loja'; echo EXIT=\$? > '$work/exit'"

@@ -10,26 +10,7 @@ e2e_name=mov
 source "$(dirname "$0")/pane.sh"
 start_program
 
-wait_for "Cadastros"
-keys m && wait_for "Cancelamento de sa"
-keys s && wait_for "Data do movimento"
-keys Enter && text "1" && keys Enter              # today's date, seller 1
-answer "Confirma:CARLOS EDUARDO MOREIRA" s
-wait_for "Para selecionar"
-text "lucas" && wait_for "LUCAS GABRIEL ALMEIDA" && wait_gone "MARIA APARECIDA"
-keys Enter && wait_for "Cliente..: LUCAS GABRIEL ALMEIDA"
-keys C-y && text "venda" && keys Enter            # a new note: VENDA 00000900 due 20/01/2027
-keys C-y && text "900" && keys Enter
-keys C-y && text "20012027" && keys Enter
-answer "Deseja mostrar somente contas" n
-wait_for "Mercadoria"
-keys F2 && answer "Deseja realmente incluir mercadoria na nota ?" s
-keys F4 && wait_for "Preço R$"
-text "sal ref" && wait_for "SAL REFINADO 1KG" && wait_gone "ARROZ TIPO 1"
-keys Enter && answer "Confirma mercadoria ?" s
-wait_for "Paga(S/N)...:"                          # the line form opened by itself
-keys Enter && text "4" && keys Enter Enter Enter  # name kept, 4 sold, discount, unpaid
-answer "Confirma dados ?" s
+sale_line_to_booking_question 900                # a new note: VENDA 00000900 due 20/01/2027
 answer "Dar baixa no estoque agora ?" s
 wait_gone "Paga(S/N)...:"
 keys Escape && wait_gone "Cliente..: LUCAS"       # the grid closes the screen

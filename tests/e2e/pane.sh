@@ -86,6 +86,33 @@ visit_goods_and_quit() {
   quit_program
 }
 
+# From the desktop: a new sale note VENDA NUMBER of LUCAS GABRIEL ALMEIDA due 20/01/2027 by
+# seller 1, with a line of 4 SAL REFINADO 1KG, unpaid, confirmed: the line is written and locked
+# and the question "Dar baixa no estoque agora ?" is on screen.
+sale_line_to_booking_question() {
+  wait_for "Cadastros"
+  keys m && wait_for "Cancelamento de sa"
+  keys s && wait_for "Data do movimento"
+  keys Enter && text "1" && keys Enter              # today's date, seller 1
+  answer "Confirma:CARLOS EDUARDO MOREIRA" s
+  wait_for "Para selecionar"
+  text "lucas" && wait_for "LUCAS GABRIEL ALMEIDA" && wait_gone "MARIA APARECIDA"
+  keys Enter && wait_for "Cliente..: LUCAS GABRIEL ALMEIDA"
+  keys C-y && text "venda" && keys Enter
+  keys C-y && text "$1" && keys Enter
+  keys C-y && text "20012027" && keys Enter
+  answer "Deseja mostrar somente contas" n
+  wait_for "Mercadoria"
+  keys F2 && answer "Deseja realmente incluir mercadoria na nota ?" s
+  keys F4 && wait_for "Preço R$"
+  text "sal ref" && wait_for "SAL REFINADO 1KG" && wait_gone "ARROZ TIPO 1"
+  keys Enter && answer "Confirma mercadoria ?" s
+  wait_for "Paga(S/N)...:"                          # the line form opened by itself
+  keys Enter && text "4" && keys Enter Enter Enter  # name kept, 4 sold, discount, unpaid
+  answer "Confirma dados ?" s
+  wait_for "Dar baixa no estoque agora ?"
+}
+
 # Several stations, one tmux session each: the same waits for the session named first. An
 # error dialog ("Erro") on the way fails at once.
 screen_of() { tmuxc capture-pane -p -t "$1"; }

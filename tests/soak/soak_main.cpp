@@ -12,98 +12,25 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "core/cp850.h"
-#include "movements/booking.h"
-#include "registers/register_pattern.h"
+#include "movements/station_work.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/engine/error_hook.h"
 #include "store/engine/host_path.h"
-#include "store/locks.h"
 #include "store/shop_folder.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kGoods = 12;
-constexpr double kStartStock = 500000;
-
-std::string goodsName(int i) { return "ITEM " + std::to_string(i); }
 
 void seed() {
   engine::Workspace w;
   store::DATAINIT(w);
-  w.select(store::kEstoque);
-  for (int i = 1; i <= kGoods; ++i) {
-    w.append([&] {
-      w.put("CODIGO", core::Value::number(i));
-      w.put("NOME", goodsName(i));
-      w.put("QTDE", core::Value::number(kStartStock));
-    });
-    w.unlock();
-  }
-  w.select(store::kCliente);
-  w.append([&] { w.put("NOME", "CLIENTE"); });
-  w.unlock();
-}
-
-long goodsRecno(engine::Workspace& w, const std::string& name) {
-  w.select(store::kEstoque);
-  w.locate([&] { return engine::equalsNonExact(w.view("NOME"), name); });
-  return w.found() ? w.recno() : 0;
-}
-
-// A line of a note appended whole, locked, booked as the note screen's F1 does.
-void bookLine(engine::Workspace& w, bool sale, std::mt19937& rng) {
-  const int item = 1 + static_cast<int>(rng() % kGoods);
-  const std::string name = goodsName(item);
-  const long goods = goodsRecno(w, name);
-  const double qtde = 1 + rng() % 5;
-  const int area = sale ? store::kSaida : store::kEntradas;
-  w.select(area);
-  w.append([&] {
-    w.put("MERCADORIA", name);
-    w.put("QTDE", core::Value::number(qtde));
-    w.put("NUMERO", "00000001");
-    if (sale) {
-      w.put("MERCACOD", core::Value::number(item));
-      w.put("CLIENTE", "CLIENTE");
-      w.put("PAGA", "N");
-    } else {
-      w.put("PRECOCUST", core::Value::number(1 + rng() % 50));
-    }
-  });
-  store::R_LOCK(w);
-  if (sale)
-    movements::bookSale(w, 1, goods);
-  else
-    movements::bookInflow(w, goods);
-  w.select(area);
-  store::U_LOCK(w);
-}
-
-// A sale line picked at random cancelled as the cancellation screen does: locked, read again,
-// and when still live and booked, deleted with its quantity given back to its goods.
-void cancelLine(engine::Workspace& w, std::mt19937& rng) {
-  w.select(store::kSaida);
-  const long count = w.reccount();
-  if (count == 0) return;
-  w.go(1 + static_cast<long>(rng() % static_cast<unsigned long>(count)));
-  if (w.eof()) return;  // a deleted line: hidden by the resting view
-  store::R_LOCK(w);
-  if (!w.deleted() && w.logical("BAIXA")) {
-    const long goods = goodsRecno(w, std::string(core::trimRight(w.str("MERCADORIA"))));
-    w.select(store::kSaida);
-    movements::cancelSale(w, goods);
-  }
-  w.select(store::kSaida);
-  store::U_LOCK(w);
+  movements::testing::seedWork(w);
 }
 
 [[noreturn]] void work(unsigned seedValue, Clock::time_point until) {
@@ -114,24 +41,7 @@ void cancelLine(engine::Workspace& w, std::mt19937& rng) {
   std::mt19937 rng(seedValue);
   engine::Workspace& w = engine::db();
   store::DATAINIT(w);
-  while (Clock::now() < until) {
-    const unsigned pick = rng() % 10;
-    if (pick < 5) {
-      bookLine(w, true, rng);
-    } else if (pick < 7) {
-      bookLine(w, false, rng);
-    } else if (pick < 8) {
-      cancelLine(w, rng);
-    } else {
-      w.select(store::kEstoque);
-      long code = 0;
-      if (registers::appendWithCode(code)) {
-        store::R_LOCK(w);
-        w.put("NOME", "NOVO " + std::to_string(code));
-        store::U_LOCK(w);
-      }
-    }
-  }
+  while (Clock::now() < until) movements::testing::doSomeWork(w, rng);
   w.closeAll();
   _exit(0);
 }
@@ -146,40 +56,11 @@ pid_t startWorker(unsigned seedValue, Clock::time_point until) {
 int check() {
   engine::Workspace w;
   store::DATAINIT(w);  // finishes what killed workers left
-  std::map<std::string, double> expected;
-  for (int i = 1; i <= kGoods; ++i) expected[goodsName(i)] = kStartStock;
-  long sales = 0, inflows = 0, unbooked = 0;
-  for (int area : {store::kSaida, store::kEntradas}) {
-    w.select(area);
-    for (w.goTop(); !w.eof(); w.skip()) {
-      if (!w.logical("BAIXA")) {
-        ++unbooked;
-        continue;
-      }
-      const std::string name(core::trimRight(w.str("MERCADORIA")));
-      expected[name] += area == store::kSaida ? -w.num("QTDE") : w.num("QTDE");
-      ++(area == store::kSaida ? sales : inflows);
-    }
-  }
-  int faults = 0;
-  std::set<long> codes;
-  w.select(store::kEstoque);
-  for (w.goTop(); !w.eof(); w.skip()) {
-    const long code = static_cast<long>(w.num("CODIGO"));
-    if (!codes.insert(code).second) {
-      std::printf("FAULT: goods code %ld taken twice\n", code);
-      ++faults;
-    }
-    const std::string name(core::trimRight(w.str("NOME")));
-    auto it = expected.find(name);
-    if (it != expected.end() && it->second != w.num("QTDE")) {
-      std::printf("FAULT: %s holds %.0f, its lines say %.0f\n", name.c_str(), w.num("QTDE"), it->second);
-      ++faults;
-    }
-  }
-  std::printf("booked: %ld sale lines, %ld inflow lines (%ld lines left unbooked by killed workers); %zu goods codes\n",
-              sales, inflows, unbooked, codes.size());
-  return faults;
+  const movements::testing::WorkCheck c = movements::testing::checkWork(w);
+  for (const std::string& fault : c.faults) std::printf("FAULT: %s\n", fault.c_str());
+  std::printf("booked: %ld sale lines, %ld inflow lines (%ld lines left unbooked by killed workers); %ld goods codes\n",
+              c.sales, c.inflows, c.unbooked, c.codes);
+  return static_cast<int>(c.faults.size());
 }
 
 // The independent reader's count of live records of each table, against the engine's.

@@ -1,0 +1,23 @@
+// Work that a station or a restore killed midway left in the shop, finished before the tables
+// are copied or replaced: a restore (store/table_replacement.h) and bookings
+// (store/journal.h), each finished as start-up finishes it.
+#pragma once
+
+#include <string>
+
+namespace backup {
+
+// Empty when no restore is left half done (or it was finished); else why it could not be.
+std::string finishLeftRestore();
+
+enum class LeftBookings {
+  Finished,  // none left
+  Later,     // a table is held exclusively for a moment: try again
+  Failed,    // the engine could not finish them: `problem` says why
+};
+
+// Finishes the bookings of stations that are gone, with the tables open shared in a workspace
+// of its own (a journal is finished only with every table open).
+LeftBookings finishLeftBookings(std::string& problem);
+
+}  // namespace backup
