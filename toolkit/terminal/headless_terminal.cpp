@@ -38,6 +38,10 @@ HeadlessTerminal& HeadlessTerminal::typeAhead(int code) {
   return add(Item{InputEvent{InputEvent::Type::Key, code}, nullptr, true});
 }
 
+HeadlessTerminal& HeadlessTerminal::hangUp(int signal) {
+  return add(Item{InputEvent{InputEvent::Type::HangUp, signal}, nullptr, true});
+}
+
 HeadlessTerminal& HeadlessTerminal::press(int row, int col, int button) {
   lastButton_ = button;
   return add(Item{InputEvent{InputEvent::Type::MouseDown, 0, button, row, col}, nullptr, false});

@@ -42,6 +42,10 @@ class HeadlessTerminal : public Terminal {
   HeadlessTerminal& drag(int row, int col);              // pointer moves (button held or not)
   HeadlessTerminal& release(int row, int col);           // releases the last pressed button
   HeadlessTerminal& click(int row, int col, int button = 1);
+  // The session ends (the terminal closed, or the signal given: SIGHUP, SIGTERM), as soon as the
+  // previous item was taken, like typed-ahead keys: also seen by a program that only takes the
+  // input ready without waiting (Terminal::takeReadyInput).
+  HeadlessTerminal& hangUp(int signal = 0);
   // Runs fn when the program, reading input, reaches this point of the script.
   HeadlessTerminal& checkpoint(std::function<void()> fn);
   std::size_t scriptLeft() const { return script_.size(); }
