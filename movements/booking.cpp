@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "core/cp850.h"
+#include "movements/line_refusals.h"
+#include "registers/confirmed_write.h"
 #include "store/catalogue.h"
 #include "store/journal.h"
 #include "store/locks.h"
@@ -35,35 +37,36 @@ void unlockOthers(engine::Workspace& w, const std::vector<Other>& others) {
   }
 }
 
-// Takes the locks of the line's other records. A booking a killed station left half done is
-// finished first (its records may be these), and the line is locked and read again after it.
-// Comes back to the line's area.
-void lockOthersOfLine(engine::Workspace& w, const std::vector<Other>& others) {
-  const int lineArea = w.currentArea();
-  const long line = w.recno();
-  lockOthers(w, others);
-  if (store::unfinishedJournals()) {
-    // No lock is kept while journals are finished: the station finishing one may need it.
-    unlockOthers(w, others);
-    w.select(lineArea);
-    store::U_LOCK(w);
-    store::finishJournals(w);
-    w.select(lineArea);
-    w.go(line);
-    store::R_LOCK(w);
-    lockOthers(w, others);
-  }
-  w.select(lineArea);
-}
+// What another station changed in a line meanwhile that stops its booking.
+enum class LineChange { None, Deleted, Booked, Paid };
 
-// The locks of a booking; false, with them given back, when the line turns out to have BAIXA
-// other than `booked` by then.
-bool lockForBooking(engine::Workspace& w, const std::vector<Other>& others, bool booked = false) {
+// The locks of a booking: the line's (taken again, so the line is read afresh), then the others'
+// in order. Once all are held, what another station changed in the line since this station read
+// it: deleted, BAIXA no longer `booked`, or (a sale, `paga` given) PAGA no longer `paga`; the
+// others' locks are given back then.
+LineChange lockForBooking(engine::Workspace& w, const std::vector<Other>& others, bool booked,
+                          const std::string& paga = {}) {
   const int lineArea = w.currentArea();
-  lockOthersOfLine(w, others);
-  if (w.logical("BAIXA") == booked) return true;
+  store::R_LOCK(w);
+  lockOthers(w, others);
+  w.select(lineArea);
+  LineChange change = LineChange::None;
+  if (w.deleted()) change = LineChange::Deleted;
+  else if (w.logical("BAIXA") != booked) change = LineChange::Booked;
+  else if (!paga.empty() && w.view("PAGA") != paga) change = LineChange::Paid;
+  if (change == LineChange::None) return change;
   unlockOthers(w, others);
   w.select(lineArea);
+  return change;
+}
+
+// Tells the operator what another station did to the line; nothing was written.
+bool refuseChanged(LineChange change, bool paidNow) {
+  switch (change) {
+    case LineChange::Deleted: registers::refuseChanged(registers::kDeletedMeanwhile); break;
+    case LineChange::Booked: registers::refuseChanged(kBookedMeanwhile); break;
+    default: registers::refuseChanged(paidNow ? kSettledMeanwhile : kLineChangedMeanwhile); break;
+  }
   return false;
 }
 
@@ -104,11 +107,13 @@ bool namesGoodsOf(engine::Workspace& w, const std::string& name, double code) {
 
 bool bookSale(engine::Workspace& w, long clientRecno, long goodsRecno) {
   const int lineArea = w.currentArea();
-  const bool unpaid = w.view("PAGA") == "N";
+  const std::string paga(w.view("PAGA"));  // as this station last read it
+  const bool unpaid = paga == "N";
   std::vector<Other> others;
   if (unpaid) others.push_back({store::kCliente, clientRecno});
   others.push_back({store::kEstoque, goodsRecno});
-  if (!lockForBooking(w, others)) return false;
+  if (LineChange change = lockForBooking(w, others, false, paga); change != LineChange::None)
+    return refuseChanged(change, w.view("PAGA") == "S");
   const double qtde = w.num("QTDE");
   w.select(store::kEstoque);
   const double stock = w.num("QTDE");
@@ -128,7 +133,11 @@ bool bookSale(engine::Workspace& w, long clientRecno, long goodsRecno) {
 bool cancelSale(engine::Workspace& w, long goodsRecno) {
   const int lineArea = w.currentArea();
   const std::vector<Other> others{{store::kEstoque, goodsRecno}};
-  if (goodsRecno != 0 && lockForBooking(w, others, true)) {
+  const std::string paga(w.view("PAGA"));  // as this station last read it
+  const LineChange change = goodsRecno == 0 ? LineChange::None : lockForBooking(w, others, true, paga);
+  // Deleted or settled by another station meanwhile: left as that station left it.
+  if (change == LineChange::Deleted || change == LineChange::Paid) return false;
+  if (goodsRecno != 0 && change == LineChange::None) {
     const std::string name = w.str("MERCADORIA");
     const double code = w.num("MERCACOD");
     const double qtde = w.num("QTDE");
@@ -157,7 +166,8 @@ bool cancelSale(engine::Workspace& w, long goodsRecno) {
 bool bookInflow(engine::Workspace& w, long goodsRecno) {
   const int lineArea = w.currentArea();
   const std::vector<Other> others{{store::kEstoque, goodsRecno}};
-  if (!lockForBooking(w, others)) return false;
+  if (LineChange change = lockForBooking(w, others, false); change != LineChange::None)
+    return refuseChanged(change, false);
   const double qtde = w.num("QTDE");
   const core::Value cost = w.get("PRECOCUST");
   w.select(store::kEstoque);

@@ -1,9 +1,11 @@
-// Booking a movement line against stock. Both routines start with the line's area selected,
-// standing on the line, which this station has locked; they leave it so. Every other record is
-// locked after the line (line, then client, then goods) and read again once locked, so
-// stations booking the same goods at once never lose a change; the stock is checked there,
-// under the lock, and every value is checked against its field before anything is written.
-// The changes to the line, the client and the goods are written all or nothing (store/journal.h).
+// Booking a movement line against stock. The routines start with the line's area selected,
+// standing on the line as this station last read it; they take the line's lock (reading it
+// again) and leave it held. Every other record is locked after the line (line, then client,
+// then goods) and read again once locked, so stations booking the same goods at once never lose
+// a change; the stock is checked there, under the lock, and every value is checked against its
+// field before anything is written. A line another station deleted, booked or (a sale) paid or
+// unpaid since this station read it is refused with a message and nothing written. The changes
+// to the line, the client and the goods are written all or nothing (store/journal.h).
 #pragma once
 
 #include "store/engine/workspace.h"
@@ -27,7 +29,8 @@ bool bookInflow(engine::Workspace& w, long goodsRecno);
 // code once locked and read again; the stock and BAIXA change all or nothing. A line whose
 // stock was never taken gives nothing back. False, with the reason shown and nothing written,
 // when the stock given back would not fit the goods' QTDE or the journal cannot be written
-// (the line is then kept).
+// (the line is then kept), and, saying nothing, when another station deleted the line or changed
+// its PAGA since this station read it (the line stays as that station left it).
 bool cancelSale(engine::Workspace& w, long goodsRecno);
 
 }  // namespace movements

@@ -76,7 +76,7 @@ TEST_F(BookingCrashTest, CrashAtEveryStepLeavesLineClientAndGoodsInAgreement) {
         });
         double sold = 0;  // by the next booking
         if (next == Next::StartUp) {
-          store::finishJournals(engine::db());
+          store::finishJournals();
         } else {
           const long another = add(store::kSaida, {{"MERCADORIA", "CAFE TORRADO"}, {"QTDE", num(1)}, {"PAGA", "S"}});
           auto& w = engine::db();

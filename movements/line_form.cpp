@@ -1,9 +1,11 @@
-// F1 of the note screen: the highlighted line edited in a form, written under its lock and,
-// when the user asks, booked against stock.
+// F1 of the note screen: the highlighted line edited in a form, written at its confirmation under
+// its lock and, when the user asks, booked against stock.
 #include <memory>
 
 #include "core/cp850.h"
+#include "movements/line_refusals.h"
 #include "movements/note_actions.h"
+#include "registers/confirmed_write.h"
 #include "toolkit/form.h"
 #include "store/catalogue.h"
 #include "store/locks.h"
@@ -62,17 +64,46 @@ long readConfirmed(toolkit::Form& form, const NoteDescription& d, const Buffers&
   }
 }
 
-// The line's fields from the buffers and from the goods item found, the line left locked.
-void writeLine(const NoteDescription& d, const Buffers& b, long goods) {
+// What the line held when the form opened: the fields the form writes, and BAIXA and PAGA,
+// which another station's booking or settlement changes.
+Buffers seenLine(const NoteDescription& d) {
+  Buffers seen;
+  for (const auto& write : d.lineWrites) seen.define(write.field, w().get(write.field));
+  for (const char* watched : {"BAIXA", "PAGA"})
+    if (w().fieldPos(watched) > 0) seen.define(watched, w().get(watched));
+  return seen;
+}
+
+// Why the line, read again under its lock, may no longer take the form: another station booked
+// or settled it (or changed those fields otherwise) since the form opened; empty when it may.
+std::string_view changedMeanwhile(const Buffers& seen) {
+  if (w().logical("BAIXA") != seen.at("BAIXA").logical())
+    return w().logical("BAIXA") ? kBookedMeanwhile : kLineChangedMeanwhile;
+  if (seen.has("PAGA") && registers::changed(seen.at("PAGA"), w().get("PAGA")))
+    return w().view("PAGA") == "S" ? kSettledMeanwhile : kLineChangedMeanwhile;
+  return {};
+}
+
+// Writes the form at its confirmation, under the line's lock and on the line as read again: only
+// the fields whose value differs from what the line held when the form opened (the typed values,
+// and the price and code of the goods item found), so another station's change of the others
+// stays. A line deleted, booked or settled by another station meanwhile is refused with a
+// message and nothing written. The lock is given back either way; false when refused.
+bool writeLine(const NoteDescription& d, const Buffers& b, const Buffers& seen, long goods) {
   w().select(store::kEstoque);
   w().go(goods);
-  Buffers values;
+  std::vector<registers::ConfirmedValue> values;
   for (const auto& write : d.lineWrites)
-    values.define(write.field, write.sourceIsGoods ? w().get(write.source) : b.at(write.source));
+    values.push_back({write.field, seen.at(write.field), write.sourceIsGoods ? w().get(write.source) : b.at(write.source), {}});
   w().select(d.lineArea);
-  store::R_LOCK();
-  for (const auto& write : d.lineWrites) w().put(write.field, values[write.field]);
-  w().skip(0);
+  const std::string_view why = registers::lockAsShown([&seen] { return changedMeanwhile(seen); });
+  if (!why.empty()) {
+    registers::refuseChanged(why);
+    return false;
+  }
+  registers::putChanged(w(), values);
+  store::U_LOCK();
+  return true;
 }
 
 }  // namespace
@@ -83,14 +114,16 @@ int editLine(NoteSession& s) {
   if (w().eof()) return toolkit::kBrowseContinue;  // no line to edit
   Buffers b;
   for (const registers::FormField& f : d.lineForm) b.define(f.buffer, w().get(f.buffer.substr(1)));
+  const Buffers seen = seenLine(d);
   toolkit::EnvRecord win = toolkit::WIN(15, 1, 19, 77);
   toolkit::SETCOLOR(kFormColor);
   toolkit::Form form;
   placeFields(form, d, b);
   const long goods = readConfirmed(form, d, b);
-  if (goods != 0) {
-    writeLine(d, b, goods);
-    if (!w().logical("BAIXA") && toolkit::MSGBOX2(d.bookQuestion) == 1) d.book(w(), s, goods);
+  // The question is asked with no lock held; the booking locks the line again and refuses it
+  // when another station changed it meanwhile.
+  if (goods != 0 && writeLine(d, b, seen, goods) && !w().logical("BAIXA") && toolkit::MSGBOX2(d.bookQuestion) == 1) {
+    d.book(w(), s, goods);
     w().select(d.lineArea);
     store::U_LOCK();
   }

@@ -7,7 +7,6 @@
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/engine/error_hook.h"
-#include "store/journal.h"
 #include "toolkit/events.h"
 #include "toolkit/message_boxes.h"
 
@@ -61,10 +60,9 @@ ReorganizeResult reorganizeGoods(engine::Workspace& w) {
   {
     engine::ErrorCapture capture;
     w.use(tableDef(kEstoque).path, engine::OpenMode::Exclusive);
+    // A booking a killed station left half done names goods by record number: the exclusive
+    // open has it finished before the sort renumbers them (engine/record_guard.h).
     if (w.used()) {
-      // A booking a killed station left half done names goods by record number: it is finished
-      // before the sort renumbers them.
-      finishJournals(w);
       result = writeSortedCopy(w, capture);
     }
     else if (engine::networkError()) result = {ReorganizeResult::InUse};

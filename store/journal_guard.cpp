@@ -1,0 +1,23 @@
+// The engine's record guard of the store: a booking a gone station left half done is finished
+// before any station changes a record (store/journal.h, engine/record_guard.h).
+#include "store/journal.h"
+
+namespace store {
+namespace {
+
+class JournalGuard : public engine::RecordGuard {
+ public:
+  bool pending(const std::vector<engine::HeldLock>& held) override {
+    return !finishingJournals() && unfinishedJournals(held);
+  }
+  bool settle(const std::vector<engine::HeldLock>& held) override { return finishJournals(held); }
+};
+
+}  // namespace
+
+void guardRecordsWithJournals() {
+  static JournalGuard guard;
+  engine::setRecordGuard(&guard);
+}
+
+}  // namespace store
