@@ -60,23 +60,23 @@ LineChange lockForBooking(engine::Workspace& w, const std::vector<Other>& others
   return change;
 }
 
-// Tells the operator what another station did to the line; nothing was written.
-bool refuseChanged(LineChange change, bool paidNow) {
-  switch (change) {
-    case LineChange::Deleted: registers::refuseChanged(registers::kDeletedMeanwhile); break;
-    case LineChange::Booked: registers::refuseChanged(kBookedMeanwhile); break;
-    default: registers::refuseChanged(paidNow ? kSettledMeanwhile : kLineChangedMeanwhile); break;
-  }
-  return false;
+// What another station did to the line, for the operator; nothing was written.
+Booking refuseChanged(LineChange change, bool paidNow) {
+  std::string_view why = change == LineChange::Deleted ? registers::kDeletedMeanwhile
+                         : change == LineChange::Booked ? kBookedMeanwhile
+                         : paidNow                      ? kSettledMeanwhile
+                                                        : kLineChangedMeanwhile;
+  return {false, {toolkit::MessageText(registers::refusalLines(why))}};
 }
 
-// Says why a booking was refused; nothing was changed.
-bool refuse(engine::Workspace& w, const std::vector<Other>& others, int lineArea,
-            const std::vector<std::string_view>& why) {
+// A refusal with the boxes that say why, the others' locks given back; nothing was changed.
+Booking refuse(engine::Workspace& w, const std::vector<Other>& others, int lineArea,
+               const std::vector<std::string_view>& why) {
   unlockOthers(w, others);
   w.select(lineArea);
-  for (std::string_view text : why) toolkit::MSGBOX1(text);
-  return false;
+  Booking refused;
+  for (std::string_view text : why) refused.why.emplace_back(text);
+  return refused;
 }
 
 // Whether the goods' field takes the value; asked before anything changes.
@@ -90,12 +90,12 @@ bool goodsTake(engine::Workspace& w, std::string_view field, const core::Value& 
 constexpr std::string_view kStockTooLarge = "Estoque resultante grande demais para o cadastro"_cp;
 constexpr std::string_view kNotBooked = "Lançamento não efetuado"_cp;
 
-// False when the booking could not be journaled: the error handler has said why, nothing changed.
-bool commit(engine::Workspace& w, store::Journal& journal, const std::vector<Other>& others, int lineArea) {
+// Not made when the booking could not be journaled: the error handler has said why, nothing changed.
+Booking commit(engine::Workspace& w, store::Journal& journal, const std::vector<Other>& others, int lineArea) {
   const bool committed = journal.commit();
   unlockOthers(w, others);
   w.select(lineArea);
-  return committed;
+  return {committed, {}};
 }
 
 // The goods still named and coded as the line names them.
@@ -105,7 +105,7 @@ bool namesGoodsOf(engine::Workspace& w, const std::string& name, double code) {
 
 }  // namespace
 
-bool bookSale(engine::Workspace& w, long clientRecno, long goodsRecno) {
+Booking bookSale(engine::Workspace& w, long clientRecno, long goodsRecno) {
   const int lineArea = w.currentArea();
   const std::string paga(w.view("PAGA"));  // as this station last read it
   const bool unpaid = paga == "N";
@@ -130,13 +130,13 @@ bool bookSale(engine::Workspace& w, long clientRecno, long goodsRecno) {
   return commit(w, journal, others, lineArea);
 }
 
-bool cancelSale(engine::Workspace& w, long goodsRecno) {
+Booking cancelSale(engine::Workspace& w, long goodsRecno) {
   const int lineArea = w.currentArea();
   const std::vector<Other> others{{store::kEstoque, goodsRecno}};
   const std::string paga(w.view("PAGA"));  // as this station last read it
   const LineChange change = goodsRecno == 0 ? LineChange::None : lockForBooking(w, others, true, paga);
   // Deleted or settled by another station meanwhile: left as that station left it.
-  if (change == LineChange::Deleted || change == LineChange::Paid) return false;
+  if (change == LineChange::Deleted || change == LineChange::Paid) return {};
   if (goodsRecno != 0 && change == LineChange::None) {
     const std::string name = w.str("MERCADORIA");
     const double code = w.num("MERCACOD");
@@ -156,14 +156,18 @@ bool cancelSale(engine::Workspace& w, long goodsRecno) {
       store::Journal journal(w);
       journal.change(lineArea, "BAIXA", false);
       journal.change(store::kEstoque, "QTDE", newStock);
-      if (!commit(w, journal, others, lineArea)) return false;  // the line stays, stock not given back
+      if (!commit(w, journal, others, lineArea)) return {};  // the line stays, stock not given back
     }
   }
   store::NET_DEL(w);
-  return true;
+  return {true, {}};
 }
 
-bool bookInflow(engine::Workspace& w, long goodsRecno) {
+void tellRefusal(const Booking& booking) {
+  for (const toolkit::MessageText& box : booking.why) toolkit::MSGBOX1(box);
+}
+
+Booking bookInflow(engine::Workspace& w, long goodsRecno) {
   const int lineArea = w.currentArea();
   const std::vector<Other> others{{store::kEstoque, goodsRecno}};
   if (LineChange change = lockForBooking(w, others, false); change != LineChange::None)

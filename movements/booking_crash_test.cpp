@@ -44,7 +44,7 @@ bool bookAsAnotherStation(long line, long client, long goods) {
   w.select(store::kSaida);
   w.go(line);
   store::R_LOCK(w);
-  const bool booked = bookSale(w, client, goods);
+  const bool booked = bookSale(w, client, goods).made;
   store::U_LOCK(w);
   return booked;
 }

@@ -64,16 +64,6 @@ long readConfirmed(toolkit::Form& form, const NoteDescription& d, const Buffers&
   }
 }
 
-// What the line held when the form opened: the fields the form writes, and BAIXA and PAGA,
-// which another station's booking or settlement changes.
-Buffers seenLine(const NoteDescription& d) {
-  Buffers seen;
-  for (const auto& write : d.lineWrites) seen.define(write.field, w().get(write.field));
-  for (const char* watched : {"BAIXA", "PAGA"})
-    if (w().fieldPos(watched) > 0) seen.define(watched, w().get(watched));
-  return seen;
-}
-
 // Why the line, read again under its lock, may no longer take the form: another station booked
 // or settled it (or changed those fields otherwise) since the form opened; empty when it may.
 std::string_view changedMeanwhile(const Buffers& seen) {
@@ -84,29 +74,29 @@ std::string_view changedMeanwhile(const Buffers& seen) {
   return {};
 }
 
-// Writes the form at its confirmation, under the line's lock and on the line as read again: only
-// the fields whose value differs from what the line held when the form opened (the typed values,
-// and the price and code of the goods item found), so another station's change of the others
-// stays. A line deleted, booked or settled by another station meanwhile is refused with a
-// message and nothing written. The lock is given back either way; false when refused.
-bool writeLine(const NoteDescription& d, const Buffers& b, const Buffers& seen, long goods) {
+}  // namespace
+
+Buffers seenLine(const NoteDescription& d) {
+  Buffers seen;
+  for (const auto& write : d.lineWrites) seen.define(write.field, w().get(write.field));
+  for (const char* watched : {"BAIXA", "PAGA"})
+    if (w().fieldPos(watched) > 0) seen.define(watched, w().get(watched));
+  return seen;
+}
+
+std::string_view writeLineForm(const NoteDescription& d, const Buffers& typed, const Buffers& seen, long goods) {
   w().select(store::kEstoque);
   w().go(goods);
   std::vector<registers::ConfirmedValue> values;
   for (const auto& write : d.lineWrites)
-    values.push_back({write.field, seen.at(write.field), write.sourceIsGoods ? w().get(write.source) : b.at(write.source), {}});
+    values.push_back({write.field, seen.at(write.field), write.sourceIsGoods ? w().get(write.source) : typed.at(write.source), {}});
   w().select(d.lineArea);
   const std::string_view why = registers::lockAsShown([&seen] { return changedMeanwhile(seen); });
-  if (!why.empty()) {
-    registers::refuseChanged(why);
-    return false;
-  }
+  if (!why.empty()) return why;
   registers::putChanged(w(), values);
   store::U_LOCK();
-  return true;
+  return {};
 }
-
-}  // namespace
 
 int editLine(NoteSession& s) {
   const NoteDescription& d = *s.description;
@@ -122,10 +112,15 @@ int editLine(NoteSession& s) {
   const long goods = readConfirmed(form, d, b);
   // The question is asked with no lock held; the booking locks the line again and refuses it
   // when another station changed it meanwhile.
-  if (goods != 0 && writeLine(d, b, seen, goods) && !w().logical("BAIXA") && toolkit::MSGBOX2(d.bookQuestion) == 1) {
-    d.book(w(), s, goods);
-    w().select(d.lineArea);
-    store::U_LOCK();
+  if (goods != 0) {
+    const std::string_view refused = writeLineForm(d, b, seen, goods);
+    if (!refused.empty()) {
+      registers::refuseChanged(refused);
+    } else if (!w().logical("BAIXA") && toolkit::MSGBOX2(d.bookQuestion) == 1) {
+      d.book(w(), s, goods);
+      w().select(d.lineArea);
+      store::U_LOCK();
+    }
   }
   toolkit::RSTENV(win);
   return toolkit::kBrowseRefresh;

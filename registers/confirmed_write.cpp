@@ -28,9 +28,9 @@ bool lockLiveRecord() {
   return false;
 }
 
-void refuseChanged(std::string_view why) {
-  toolkit::MSGBOX1(std::vector<std::string>{std::string(why), "Nada foi gravado."});
-}
+std::vector<std::string> refusalLines(std::string_view why) { return {std::string(why), "Nada foi gravado."}; }
+
+void refuseChanged(std::string_view why) { toolkit::MSGBOX1(refusalLines(why)); }
 
 void putChanged(engine::Workspace& w, const std::vector<ConfirmedValue>& values) {
   for (const ConfirmedValue& v : values)

@@ -31,8 +31,9 @@ std::string_view lockAsShown(const std::function<std::string_view()>& changedMea
 // writes nothing).
 bool lockLiveRecord();
 
-// Tells the operator why nothing was written.
+// Tells the operator why nothing was written: the lines of refusalLines in a notice box.
 void refuseChanged(std::string_view why);
+std::vector<std::string> refusalLines(std::string_view why);
 
 // One field of a confirmed form: what the form showed, what the operator left, and how that is
 // stored (empty: as it stands).

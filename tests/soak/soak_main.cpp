@@ -1,18 +1,30 @@
 // Soak run of a shop of several stations: worker processes make sales, inflows, cancellations
-// of sales with their goods given back, and new goods codes on one shop through the routines the screens use, for a while; some are killed in the
-// middle of their work and replaced. Afterwards every goods item's stock must equal its start
-// plus its booked inflows minus its booked sales, no goods code may be taken twice, and an
+// of sales with their goods given back, quick stock movements (F5), edits of sale lines through
+// the line form's write (booking them when they were not), and new goods codes on one shop
+// through the routines the screens use, for a while; some are killed in the middle of their work
+// and replaced. Afterwards every goods item's stock must equal its start plus its booked inflows
+// minus its booked sales plus its quick movements, no goods code may be taken twice, and an
 // independent reader (python3-dbfread) must read every table as the engine does.
 //
+// A quick movement is noted in the worker's log before it is made and again once it is released;
+// one noted only before (its worker killed in between) may or may not have landed, so the check
+// accepts the stock with or without it. Movements are whole hundreds and lines hold at most
+// five units, so a lost booking never passes for one.
+//
 // Usage: estoque_soak SECONDS [WORKERS]. Prints what it did; exit code 0 when every check held.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -20,6 +32,9 @@
 
 #include "core/cp850.h"
 #include "movements/booking.h"
+#include "movements/note_actions.h"
+#include "movements/sales.h"
+#include "registers/goods_register.h"
 #include "registers/register_pattern.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
@@ -106,6 +121,51 @@ void cancelLine(engine::Workspace& w, std::mt19937& rng) {
   store::U_LOCK(w);
 }
 
+std::string movementLog(pid_t pid) { return "f5-" + std::to_string(pid) + ".log"; }
+
+// Appends a line to this worker's log of quick movements, whole (a killed worker never tears it).
+void note(const std::string& line) {
+  static const int fd = ::open(movementLog(getpid()).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(91);
+}
+
+// F5 on a goods item picked at random: whole hundreds in and out, as the goods register does it.
+void quickMovement(engine::Workspace& w, std::mt19937& rng) {
+  const int item = 1 + static_cast<int>(rng() % kGoods);
+  const int in = 100 * static_cast<int>(rng() % 4), out = 100 * static_cast<int>(rng() % 3);
+  if (goodsRecno(w, goodsName(item)) == 0) return;
+  note("I " + std::to_string(item) + " " + std::to_string(in - out) + "\n");
+  registers::moveStock(core::Value::number(in), core::Value::number(out));
+  note("D\n");
+}
+
+// The sale-line form on a line picked at random, as its operator would use it: the discount
+// retyped, the quantity too while the line is unbooked, confirmed after a moment in which other
+// stations go on; then, when the line is still unbooked, booked. Refusals (the line deleted,
+// booked or changed meanwhile) leave it as the other station left it.
+void editSaleLine(engine::Workspace& w, std::mt19937& rng) {
+  w.select(store::kSaida);
+  const long count = w.reccount();
+  if (count == 0) return;
+  w.go(1 + static_cast<long>(rng() % static_cast<unsigned long>(count)));
+  if (w.eof() || w.deleted()) return;
+  const movements::NoteDescription& d = movements::salesNote();
+  const registers::Buffers seen = movements::seenLine(d);
+  registers::Buffers typed;
+  for (const char* field : {"MERCADORIA", "QTDE", "DESCONTO", "PAGA"}) typed.define(std::string("T") + field, w.get(field));
+  typed["TDESCONTO"] = core::Value::number(static_cast<double>(rng() % 10));
+  if (!seen.at("BAIXA").logical()) typed["TQTDE"] = core::Value::number(static_cast<double>(1 + rng() % 5));
+  const long goods = goodsRecno(w, std::string(core::trimRight(typed.at("TMERCADORIA").str())));
+  if (goods == 0) return;
+  usleep(rng() % 3000);
+  w.select(store::kSaida);
+  if (!movements::writeLineForm(d, typed, seen, goods).empty()) return;
+  if (w.logical("BAIXA")) return;
+  movements::bookSale(w, 1, goods);
+  w.select(store::kSaida);
+  store::U_LOCK(w);
+}
+
 [[noreturn]] void work(unsigned seedValue, Clock::time_point until) {
   engine::setErrorHook([](const engine::ErrorInfo& e) -> engine::ErrorAnswer {
     std::fprintf(stderr, "worker %d: %s %s\n", getpid(), e.description.c_str(), e.fileName.c_str());
@@ -115,13 +175,17 @@ void cancelLine(engine::Workspace& w, std::mt19937& rng) {
   engine::Workspace& w = engine::db();
   store::DATAINIT(w);
   while (Clock::now() < until) {
-    const unsigned pick = rng() % 10;
-    if (pick < 5) {
+    const unsigned pick = rng() % 20;
+    if (pick < 8) {
       bookLine(w, true, rng);
-    } else if (pick < 7) {
+    } else if (pick < 12) {
       bookLine(w, false, rng);
-    } else if (pick < 8) {
+    } else if (pick < 14) {
       cancelLine(w, rng);
+    } else if (pick < 16) {
+      quickMovement(w, rng);
+    } else if (pick < 18) {
+      editSaleLine(w, rng);
     } else {
       w.select(store::kEstoque);
       long code = 0;
@@ -143,11 +207,58 @@ pid_t startWorker(unsigned seedValue, Clock::time_point until) {
 }
 
 // Every check over the tables after the run; answers the number of faults found.
+// The quick movements the workers' logs tell, by goods name: the sum of those released, and
+// those whose worker was killed between its two notes (landed or not).
+struct Movements {
+  std::map<std::string, double> released;
+  std::map<std::string, std::vector<double>> uncertain;
+  long count = 0;  // released
+};
+
+Movements readMovementLogs() {
+  Movements m;
+  DIR* dir = opendir(".");
+  while (dirent* e = dir ? readdir(dir) : nullptr) {
+    const std::string name = e->d_name;
+    if (!name.starts_with("f5-") || !name.ends_with(".log")) continue;
+    std::ifstream in(name);
+    std::optional<std::pair<std::string, double>> open;
+    for (std::string kind; in >> kind;) {
+      if (kind == "D" && open) {
+        m.released[open->first] += open->second;
+        ++m.count;
+        open.reset();
+        continue;
+      }
+      int item = 0;
+      double net = 0;
+      in >> item >> net;
+      open = {goodsName(item), net};
+    }
+    if (open) m.uncertain[open->first].push_back(open->second);
+  }
+  if (dir) closedir(dir);
+  return m;
+}
+
+// Whether some of the uncertain movements add up to `difference`.
+bool someAddUpTo(double difference, const std::vector<double>& uncertain) {
+  std::set<double> sums{0};
+  for (double v : uncertain) {
+    std::set<double> more = sums;
+    for (double s : sums) more.insert(s + v);
+    sums = more;
+  }
+  return sums.count(difference) > 0;
+}
+
 int check() {
+  const Movements moved = readMovementLogs();
   engine::Workspace w;
   store::DATAINIT(w);  // finishes what killed workers left
   std::map<std::string, double> expected;
   for (int i = 1; i <= kGoods; ++i) expected[goodsName(i)] = kStartStock;
+  for (const auto& [name, net] : moved.released) expected[name] += net;
   long sales = 0, inflows = 0, unbooked = 0;
   for (int area : {store::kSaida, store::kEntradas}) {
     w.select(area);
@@ -172,13 +283,18 @@ int check() {
     }
     const std::string name(core::trimRight(w.str("NOME")));
     auto it = expected.find(name);
-    if (it != expected.end() && it->second != w.num("QTDE")) {
-      std::printf("FAULT: %s holds %.0f, its lines say %.0f\n", name.c_str(), w.num("QTDE"), it->second);
+    const auto uncertain = moved.uncertain.find(name);
+    if (it != expected.end() &&
+        !someAddUpTo(w.num("QTDE") - it->second, uncertain == moved.uncertain.end() ? std::vector<double>{} : uncertain->second)) {
+      std::printf("FAULT: %s holds %.0f, its lines and movements say %.0f\n", name.c_str(), w.num("QTDE"), it->second);
       ++faults;
     }
   }
-  std::printf("booked: %ld sale lines, %ld inflow lines (%ld lines left unbooked by killed workers); %zu goods codes\n",
-              sales, inflows, unbooked, codes.size());
+  std::size_t uncertain = 0;
+  for (const auto& entry : moved.uncertain) uncertain += entry.second.size();
+  std::printf("booked: %ld sale lines, %ld inflow lines (%ld lines left unbooked by killed workers); %zu goods codes; "
+              "%ld quick movements (%zu more cut by a kill)\n",
+              sales, inflows, unbooked, codes.size(), moved.count, uncertain);
   return faults;
 }
 
