@@ -36,6 +36,8 @@ EnvRecord openBox(const std::vector<std::string>& lines) {
 class Notice : public engine::LockWaitObserver {
  public:
   void begins(const engine::LockWait&) override {
+    told_ = false;  // a wait ended by the program's end (a test's exit returns) told nothing more
+    box_.reset();
     if (!terminal::hasTerminal()) return;
     terminal::term().takeReadyInput();
     terminal::term().flush();
