@@ -88,11 +88,18 @@ struct Workspace::Area {
     cur = rec.data();
   }
 
+  // Invariant: a record of a shared table is written only under this station's lock on it (the
+  // lock is where the record guard is asked); a change made without it is refused, not written.
   void flush() {
     if (!dirty) return;
+    dirty = false;
+    if (!table->exclusive() && lockedRecord != recno) {
+      raiseUsage(kGenWrite, "Record not locked", file(), "WRITE");
+      loadFresh(recno);
+      return;
+    }
     while (retryAfter(table->writeRecord(recno, rec.data()), file())) {
     }
-    dirty = false;
   }
 
   void setEnd() {
