@@ -140,6 +140,31 @@ TEST_F(LeftBookingTest, AStationGrantedARecordOfADyingStationWaitsForItAndFinish
   expectBookedAndStock(34);
 }
 
+// A station in the middle of its booking (its journal on disk, its records held) is left alone
+// by another station finishing left bookings, which neither waits for it nor touches its journal;
+// the booking then ends as made.
+TEST_F(LeftBookingTest, FinishingLeavesALiveStationsJournalAlone) {
+  Signal written, go;
+  Station a([&] {
+    store::setCommitStepHook([&](const std::string& step) {
+      if (step != "journal") return;
+      written.post();
+      go.wait();
+    });
+    engine::Workspace w;
+    openStation(w);
+    w.select(store::kSaida);
+    w.go(line);
+    return bookSale(w, jose, cafe) ? 0 : 1;
+  });
+  written.wait();
+  EXPECT_FALSE(store::unfinishedJournals());
+  EXPECT_TRUE(store::finishJournals());
+  go.post();
+  EXPECT_EQ(a.exitCode(), 0);
+  expectBookedAndStock(29);
+}
+
 // A journal naming a table that cannot be opened (another station holds it exclusively) is left
 // whole for later, and a table is not held exclusively while a journal waits: the exclusive open
 // is refused as a sharing conflict, and granted once the journal could be finished.

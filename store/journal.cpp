@@ -296,15 +296,43 @@ bool namesAny(int fd, const std::vector<engine::HeldLock>& held) {
   return false;
 }
 
+using FileId = std::pair<dev_t, ino_t>;
+
+FileId idOf(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 ? FileId{st.st_dev, st.st_ino} : FileId{0, 0};
+}
+
+// The journals found with a dying writer by the last look (unfinishedJournals): only while the
+// looking station held the records they name was that sure, so the finishing that follows waits
+// for those writers alone, whatever it holds by then.
+std::set<FileId>& dyingJournals() {
+  static std::set<FileId> dying;
+  return dying;
+}
+
+// This station's own journal, which it never finishes itself.
+bool isOwn(int fd) {
+  return own().pid == getpid() && own().fd >= 0 && idOf(fd) == idOf(own().fd);
+}
+
 // Whether the journal needs finishing: its writer is gone, another station is finishing it, or
-// its writer is dying while the asking station holds one of its records (see unfinishedJournals).
+// its writer is dying while the asking station holds one of its records (see unfinishedJournals;
+// noted in dyingJournals).
 bool needsFinishing(const std::string& path, const std::vector<engine::HeldLock>& held) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   // Looked at without taking them: two stations looking at once must not see each other.
   using engine::locks::Kind;
-  const bool needs = engine::locks::heldByOther(fd, kFinishingByte, Kind::Write) ||
-                     !engine::locks::heldByOther(fd, kOwnerByte, Kind::Write) || namesAny(fd, held);
+  bool needs = false;
+  if (!isOwn(fd)) {
+    needs = engine::locks::heldByOther(fd, kFinishingByte, Kind::Write) ||
+            !engine::locks::heldByOther(fd, kOwnerByte, Kind::Write);
+    if (!needs && namesAny(fd, held)) {
+      dyingJournals().insert(idOf(fd));
+      needs = true;
+    }
+  }
   ::close(fd);
   return needs;
 }
@@ -389,9 +417,10 @@ bool Journal::commit() {
 }
 
 bool unfinishedJournals(const std::vector<engine::HeldLock>& held) {
-  for (const std::string& path : journalFiles())
-    if (needsFinishing(path, held)) return true;
-  return false;
+  dyingJournals().clear();
+  bool any = false;
+  for (const std::string& path : journalFiles()) any = needsFinishing(path, held) || any;  // every dying one noted
+  return any;
 }
 
 namespace {
@@ -403,16 +432,20 @@ bool takeByte(int fd, off_t byte, const std::string& path) {
 }
 
 // Finishes the journal when its writer is gone (after waiting for any station finishing it, and
-// for a dying writer of a record in `held`), in the finishing station's workspace w. False when
-// a table it names could not be opened: the journal then stays whole.
-bool finishIfLeft(engine::Workspace& w, const std::string& path, const std::vector<engine::HeldLock>& held) {
+// for a writer the last look found dying), in the finishing station's workspace w. A live
+// station's journal is left untouched: its bytes are looked at, not taken. False when a table it
+// names could not be opened: the journal then stays whole.
+bool finishIfLeft(engine::Workspace& w, const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return true;
   using engine::locks::Kind;
+  const bool dying = dyingJournals().count(idOf(fd)) > 0;
+  const bool live = !engine::locks::heldByOther(fd, kFinishingByte, Kind::Write) &&
+                    engine::locks::heldByOther(fd, kOwnerByte, Kind::Write) && !dying;
   bool whole = true;
   // Another station finishing it holds this byte until the journal is gone.
-  if (takeByte(fd, kFinishingByte, path) && stillNamed(fd, path) &&
-      (engine::locks::tryLock(fd, kOwnerByte, Kind::Write) == 0 || (namesAny(fd, held) && takeByte(fd, kOwnerByte, path)))) {
+  if (!isOwn(fd) && !live && takeByte(fd, kFinishingByte, path) && stillNamed(fd, path) &&
+      (engine::locks::tryLock(fd, kOwnerByte, Kind::Write) == 0 || (dying && takeByte(fd, kOwnerByte, path)))) {
     std::vector<Entry> entries;
     if (readJournal(fd, entries))
       for (const Entry& e : entries) {
@@ -434,7 +467,7 @@ bool& finishingNow() {
 
 bool finishingJournals() { return finishingNow(); }
 
-bool finishJournals(const std::vector<engine::HeldLock>& held) {
+bool finishJournals() {
   struct Finishing {
     bool outer = !finishingNow();
     Finishing() { finishingNow() = true; }
@@ -442,7 +475,8 @@ bool finishJournals(const std::vector<engine::HeldLock>& held) {
   } finishing;
   engine::Workspace station;
   bool whole = true;
-  for (const std::string& path : journalFiles()) whole = finishIfLeft(station, path, held) && whole;
+  for (const std::string& path : journalFiles()) whole = finishIfLeft(station, path) && whole;
+  dyingJournals().clear();
   return whole;
 }
 

@@ -56,11 +56,12 @@ bool unfinishedJournals(const std::vector<engine::HeldLock>& held = {});
 
 // Finishes every journal whose station is gone, as a station of its own (its own opening of the
 // tables the journal names), each field under its record's lock; waits, told, for a journal
-// another station is finishing and for a dying station of `held` (as above) to be gone. The
+// another station is finishing and for the writers the last look (unfinishedJournals) found
+// dying to be gone. A live station's journal, and this station's own, are left untouched. The
 // calling station holds no record lock: the journal's records may be among those it held. False
 // when a journal could not be finished whole (a table it names could not be opened): it is then
 // left as it is, to be finished later.
-bool finishJournals(const std::vector<engine::HeldLock>& held = {});
+bool finishJournals();
 
 // Whether this process is finishing journals now: the finishing station's own record locks must
 // not ask for them to be finished again.

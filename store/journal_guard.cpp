@@ -10,7 +10,8 @@ class JournalGuard : public engine::RecordGuard {
   bool pending(const std::vector<engine::HeldLock>& held) override {
     return !finishingJournals() && unfinishedJournals(held);
   }
-  bool settle(const std::vector<engine::HeldLock>& held) override { return finishJournals(held); }
+  // What the look just before found is finished; the records held then are given back now.
+  bool settle(const std::vector<engine::HeldLock>&) override { return finishJournals(); }
 };
 
 }  // namespace

@@ -338,34 +338,34 @@ std::vector<HeldLock> Workspace::heldLocks() const {
 // The guard asked about the locks held now, the one just taken in the current area among them.
 // When it has something to settle, every lock is given back for it and taken again afterwards in
 // the order first taken (the one just taken last, tried once unless `wait`); a record the area
-// stands on is read again. False when the lock just taken could not be had again.
+// stands on is read again. The locks taken again are shown to the guard again (while they were
+// given back, another station may have changed them and died), until it has nothing to settle
+// or cannot settle it whole. False when the lock just taken could not be had again.
 bool Workspace::guardLocks(bool wait) {
   RecordGuard* guard = recordGuard();
-  if (!guard || !guard->pending(heldLocks())) return true;
-  std::vector<Area*> holders;
-  for (auto& a : areas_)
-    if (a->table && a->lockedRecord != 0) holders.push_back(a.get());
-  std::sort(holders.begin(), holders.end(), [](const Area* x, const Area* y) { return x->lockSerial < y->lockSerial; });
-  const std::vector<HeldLock> held = heldLocks();
-  std::vector<long> records;
-  for (Area* a : holders) {
-    a->flush();
-    records.push_back(a->lockedRecord);
-    a->table->unlockRecords();
-    a->lockedRecord = 0;
-  }
-  guard->settle(held);
-  bool all = true;
-  for (std::size_t i = 0; i < holders.size(); ++i) {
-    Area& a = *holders[i];
-    const bool last = i + 1 == holders.size();
-    if (!takeRecordLock(a, records[i], last ? wait : true)) {
-      all = false;
-      continue;
+  while (guard && guard->pending(heldLocks())) {
+    std::vector<Area*> holders;
+    for (auto& a : areas_)
+      if (a->table && a->lockedRecord != 0) holders.push_back(a.get());
+    std::sort(holders.begin(), holders.end(), [](const Area* x, const Area* y) { return x->lockSerial < y->lockSerial; });
+    const std::vector<HeldLock> held = heldLocks();
+    std::vector<long> records;
+    for (Area* a : holders) {
+      a->flush();
+      records.push_back(a->lockedRecord);
+      a->table->unlockRecords();
+      a->lockedRecord = 0;
     }
-    if (!a.eof && a.recno == records[i]) a.loadFresh(records[i]);
+    const bool whole = guard->settle(held);
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+      Area& a = *holders[i];
+      const bool last = i + 1 == holders.size();
+      if (!takeRecordLock(a, records[i], last ? wait : true)) return false;
+      if (!a.eof && a.recno == records[i]) a.loadFresh(records[i]);
+    }
+    if (!whole) break;
   }
-  return all;
+  return true;
 }
 
 void Workspace::unlock() {
