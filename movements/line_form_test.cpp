@@ -101,6 +101,19 @@ class LineFormTest : public testing::ShopTest {
     });
     term.key(kEnter);
   }
+  // The line is not left locked; the next case starts without it, from a stock of 10.
+  void expectReleasedAndClear(long line) {
+    auto& w = engine::db();
+    w.select(store::kSaida);
+    w.go(line);
+    EXPECT_FALSE(w.isLocked());
+    store::NET_DEL();
+    w.select(store::kEstoque);
+    w.go(cafe);
+    store::R_LOCK();
+    w.put("QTDE", num(10));
+    store::U_LOCK();
+  }
   static void atEnd(int area) {
     engine::db().select(area);
     engine::db().go(engine::db().reccount() + 1);
@@ -160,16 +173,7 @@ TEST_F(LineFormTest, ALineChangedByAnotherStationWhileTheFormIsOpenIsRefused) {
       EXPECT_EQ(deleted(line), std::string(c.what) == "deleted");
       EXPECT_EQ(field(store::kSaida, line, "BAIXA").logical(), booked);
       EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), booked ? 8 : 10) << "only the other station's booking";
-      engine::db().select(store::kSaida);
-      engine::db().go(line);
-      EXPECT_FALSE(engine::db().isLocked());
-      // The next case starts from a fresh line and stock.
-      store::NET_DEL();
-      engine::db().select(store::kEstoque);
-      engine::db().go(cafe);
-      store::R_LOCK();
-      engine::db().put("QTDE", num(10));
-      store::U_LOCK();
+      expectReleasedAndClear(line);
     }
   }
 }
@@ -211,15 +215,7 @@ TEST_F(LineFormTest, ABookingRefusesALineChangedWhileItsQuestionWaited) {
     EXPECT_EQ(field(store::kSaida, line, "BAIXA").logical(), std::string(c.what) == "booked");
     EXPECT_EQ(text(store::kCliente, maria, "DEVE"), std::string(c.what) == "booked" ? "S" : "N")
         << "a refused booking makes nobody owe";
-    engine::db().select(store::kSaida);
-    engine::db().go(line);
-    EXPECT_FALSE(engine::db().isLocked());
-    store::NET_DEL();
-    engine::db().select(store::kEstoque);
-    engine::db().go(cafe);
-    store::R_LOCK();
-    engine::db().put("QTDE", num(10));
-    store::U_LOCK();
+    expectReleasedAndClear(line);
   }
 }
 
