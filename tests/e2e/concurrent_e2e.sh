@@ -171,7 +171,10 @@ started=$(date +%s%N)
 kill -TERM "$pid"
 expect_exit_on b b1 143
 took=$((($(date +%s%N) - started) / 1000000))
-((took < 2000)) || fail_on b "ended ${took} ms after the termination request"
+# Without the look at the terminal the program would wait for as long as a holds the line: for
+# good here. The bound only keeps a loaded machine from failing the run.
+((took < 10000)) || fail_on b "ended ${took} ms after the termination request"
+echo "termination request during the wait: ended after ${took} ms"
 check <<'PY' || exit 1
 import sys
 from tables import records, fail
@@ -207,9 +210,11 @@ k b Enter
 on_wait b "Aguardando registro em uso por outra estação..."
 pid=$(program_pid b) || fail_on b "no program in session b"
 tmuxc kill-session -t b
-deadline=$((SECONDS + 3))
+closed_at=$(date +%s%N)
+deadline=$((SECONDS + 10))
 while kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.05; done
 kill -0 "$pid" 2>/dev/null && fail_on a "the program of the closed terminal still runs"
+echo "closed terminal: ended after $((($(date +%s%N) - closed_at) / 1000000)) ms"
 
 k a Escape && k a Escape && on_gone a "Registro 1/"
 for _ in 1 2 3 4 5; do
