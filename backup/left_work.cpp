@@ -1,9 +1,6 @@
 #include "backup/left_work.h"
 
-#include "backup/table_image.h"
-#include "store/catalogue.h"
 #include "store/engine/error_hook.h"
-#include "store/engine/workspace.h"
 #include "store/journal.h"
 #include "store/table_replacement.h"
 
@@ -25,14 +22,10 @@ std::string finishLeftRestore() {
 
 LeftBookings finishLeftBookings(std::string& problem) {
   engine::ErrorCapture capture;
-  engine::Workspace w;
-  for (const store::TableDef& def : store::catalogue()) {
-    w.select(def.area);
-    w.use(tableFileOf(def), engine::OpenMode::Shared);
-    if (!w.used() && !capture.failed()) return LeftBookings::Later;
-  }
-  if (!capture.failed()) store::finishJournals(w);
-  if (!capture.failed()) return LeftBookings::Finished;
+  // A journal is finished only when every table it names could be opened: one held exclusively
+  // for a moment (a station compacting it) leaves the journal whole for the next try.
+  const bool whole = store::finishJournals();
+  if (!capture.failed()) return whole ? LeftBookings::Finished : LeftBookings::Later;
   problem = "um lançamento deixado pela metade não pôde ser terminado (" + failureText(capture) + ")";
   return LeftBookings::Failed;
 }

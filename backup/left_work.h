@@ -16,8 +16,8 @@ enum class LeftBookings {
   Failed,    // the engine could not finish them: `problem` says why
 };
 
-// Finishes the bookings of stations that are gone, with the tables open shared in a workspace
-// of its own (a journal is finished only with every table open).
+// Finishes the bookings of stations that are gone, as start-up finishes them (a station of its
+// own, opening the tables the journals name; a journal is finished only when all of them open).
 LeftBookings finishLeftBookings(std::string& problem);
 
 }  // namespace backup

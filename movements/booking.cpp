@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "core/cp850.h"
+#include "movements/line_refusals.h"
+#include "registers/confirmed_write.h"
 #include "store/catalogue.h"
 #include "store/journal.h"
 #include "store/locks.h"
@@ -35,45 +37,46 @@ void unlockOthers(engine::Workspace& w, const std::vector<Other>& others) {
   }
 }
 
-// Takes the locks of the line's other records. A booking a killed station left half done is
-// finished first (its records may be these), and the line is locked and read again after it.
-// Comes back to the line's area.
-void lockOthersOfLine(engine::Workspace& w, const std::vector<Other>& others) {
+// What another station changed in a line meanwhile that stops its booking.
+enum class LineChange { None, Deleted, Booked, Paid };
+
+// The locks of a booking: the line's (taken again, so the line is read afresh), then the others'
+// in order. Once all are held, what another station changed in the line since this station read
+// it: deleted, BAIXA no longer `booked`, or (a sale, `paga` given) PAGA no longer `paga`; the
+// others' locks are given back then.
+LineChange lockForBooking(engine::Workspace& w, const std::vector<Other>& others, bool booked,
+                          const std::string& paga = {}) {
   const int lineArea = w.currentArea();
-  const long line = w.recno();
+  store::R_LOCK(w);
   lockOthers(w, others);
-  if (store::unfinishedJournals()) {
-    // No lock is kept while journals are finished: the station finishing one may need it.
-    unlockOthers(w, others);
-    w.select(lineArea);
-    store::U_LOCK(w);
-    store::finishJournals(w);
-    w.select(lineArea);
-    w.go(line);
-    store::R_LOCK(w);
-    lockOthers(w, others);
-  }
   w.select(lineArea);
-}
-
-// The locks of a booking; false, with them given back, when the line turns out to have BAIXA
-// other than `booked` by then.
-bool lockForBooking(engine::Workspace& w, const std::vector<Other>& others, bool booked = false) {
-  const int lineArea = w.currentArea();
-  lockOthersOfLine(w, others);
-  if (w.logical("BAIXA") == booked) return true;
+  LineChange change = LineChange::None;
+  if (w.deleted()) change = LineChange::Deleted;
+  else if (w.logical("BAIXA") != booked) change = LineChange::Booked;
+  else if (!paga.empty() && w.view("PAGA") != paga) change = LineChange::Paid;
+  if (change == LineChange::None) return change;
   unlockOthers(w, others);
   w.select(lineArea);
-  return false;
+  return change;
 }
 
-// Says why a booking was refused; nothing was changed.
-bool refuse(engine::Workspace& w, const std::vector<Other>& others, int lineArea,
-            const std::vector<std::string_view>& why) {
+// What another station did to the line, for the operator; nothing was written.
+Booking refuseChanged(LineChange change, bool paidNow) {
+  std::string_view why = change == LineChange::Deleted ? registers::kDeletedMeanwhile
+                         : change == LineChange::Booked ? kBookedMeanwhile
+                         : paidNow                      ? kSettledMeanwhile
+                                                        : kLineChangedMeanwhile;
+  return {false, {toolkit::MessageText(registers::refusalLines(why))}};
+}
+
+// A refusal with the boxes that say why, the others' locks given back; nothing was changed.
+Booking refuse(engine::Workspace& w, const std::vector<Other>& others, int lineArea,
+               const std::vector<std::string_view>& why) {
   unlockOthers(w, others);
   w.select(lineArea);
-  for (std::string_view text : why) toolkit::MSGBOX1(text);
-  return false;
+  Booking refused;
+  for (std::string_view text : why) refused.why.emplace_back(text);
+  return refused;
 }
 
 // Whether the goods' field takes the value; asked before anything changes.
@@ -87,12 +90,12 @@ bool goodsTake(engine::Workspace& w, std::string_view field, const core::Value& 
 constexpr std::string_view kStockTooLarge = "Estoque resultante grande demais para o cadastro"_cp;
 constexpr std::string_view kNotBooked = "Lançamento não efetuado"_cp;
 
-// False when the booking could not be journaled: the error handler has said why, nothing changed.
-bool commit(engine::Workspace& w, store::Journal& journal, const std::vector<Other>& others, int lineArea) {
+// Not made when the booking could not be journaled: the error handler has said why, nothing changed.
+Booking commit(engine::Workspace& w, store::Journal& journal, const std::vector<Other>& others, int lineArea) {
   const bool committed = journal.commit();
   unlockOthers(w, others);
   w.select(lineArea);
-  return committed;
+  return {committed, {}};
 }
 
 // The goods still named and coded as the line names them.
@@ -102,13 +105,15 @@ bool namesGoodsOf(engine::Workspace& w, const std::string& name, double code) {
 
 }  // namespace
 
-bool bookSale(engine::Workspace& w, long clientRecno, long goodsRecno) {
+Booking bookSale(engine::Workspace& w, long clientRecno, long goodsRecno) {
   const int lineArea = w.currentArea();
-  const bool unpaid = w.view("PAGA") == "N";
+  const std::string paga(w.view("PAGA"));  // as this station last read it
+  const bool unpaid = paga == "N";
   std::vector<Other> others;
   if (unpaid) others.push_back({store::kCliente, clientRecno});
   others.push_back({store::kEstoque, goodsRecno});
-  if (!lockForBooking(w, others)) return false;
+  if (LineChange change = lockForBooking(w, others, false, paga); change != LineChange::None)
+    return refuseChanged(change, w.view("PAGA") == "S");
   const double qtde = w.num("QTDE");
   w.select(store::kEstoque);
   const double stock = w.num("QTDE");
@@ -125,10 +130,14 @@ bool bookSale(engine::Workspace& w, long clientRecno, long goodsRecno) {
   return commit(w, journal, others, lineArea);
 }
 
-bool cancelSale(engine::Workspace& w, long goodsRecno) {
+Booking cancelSale(engine::Workspace& w, long goodsRecno) {
   const int lineArea = w.currentArea();
   const std::vector<Other> others{{store::kEstoque, goodsRecno}};
-  if (goodsRecno != 0 && lockForBooking(w, others, true)) {
+  const std::string paga(w.view("PAGA"));  // as this station last read it
+  const LineChange change = goodsRecno == 0 ? LineChange::None : lockForBooking(w, others, true, paga);
+  // Deleted or settled by another station meanwhile: left as that station left it.
+  if (change == LineChange::Deleted || change == LineChange::Paid) return {};
+  if (goodsRecno != 0 && change == LineChange::None) {
     const std::string name = w.str("MERCADORIA");
     const double code = w.num("MERCACOD");
     const double qtde = w.num("QTDE");
@@ -147,17 +156,22 @@ bool cancelSale(engine::Workspace& w, long goodsRecno) {
       store::Journal journal(w);
       journal.change(lineArea, "BAIXA", false);
       journal.change(store::kEstoque, "QTDE", newStock);
-      if (!commit(w, journal, others, lineArea)) return false;  // the line stays, stock not given back
+      if (!commit(w, journal, others, lineArea)) return {};  // the line stays, stock not given back
     }
   }
   store::NET_DEL(w);
-  return true;
+  return {true, {}};
 }
 
-bool bookInflow(engine::Workspace& w, long goodsRecno) {
+void tellRefusal(const Booking& booking) {
+  for (const toolkit::MessageText& box : booking.why) toolkit::MSGBOX1(box);
+}
+
+Booking bookInflow(engine::Workspace& w, long goodsRecno) {
   const int lineArea = w.currentArea();
   const std::vector<Other> others{{store::kEstoque, goodsRecno}};
-  if (!lockForBooking(w, others)) return false;
+  if (LineChange change = lockForBooking(w, others, false); change != LineChange::None)
+    return refuseChanged(change, false);
   const double qtde = w.num("QTDE");
   const core::Value cost = w.get("PRECOCUST");
   w.select(store::kEstoque);

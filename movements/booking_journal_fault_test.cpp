@@ -73,7 +73,7 @@ class BookingJournalFaultTest : public testing::ShopTest {
     w.select(store::kSaida);
     w.go(line);
     store::R_LOCK(w);
-    const bool booked = bookSale(w, client, cafe);
+    const bool booked = bookSale(w, client, cafe).made;
     store::U_LOCK(w);
     return booked;
   }

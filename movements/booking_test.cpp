@@ -115,14 +115,22 @@ TEST_F(BookingTest, AnInflowAddsItsQuantityAndCost) {
 }
 
 // Books the line as the sales screen does: the line locked, booked, released.
-bool bookLine(engine::Workspace& w, int area, long line, const std::function<bool()>& book) {
+Booking bookLine(engine::Workspace& w, int area, long line, const std::function<Booking()>& book) {
   w.select(area);
   w.go(line);
   store::R_LOCK(w);
-  const bool booked = book();
+  Booking booked = book();
   store::U_LOCK(w);
   return booked;
 }
+
+// The lines of each box a refused booking gives the screen to show, in order.
+std::vector<std::vector<std::string>> boxes(const Booking& b) {
+  std::vector<std::vector<std::string>> out;
+  for (const toolkit::MessageText& box : b.why) out.push_back(box.lines);
+  return out;
+}
+using Boxes = std::vector<std::vector<std::string>>;
 
 // Two stations each sell 20 of a stock of 35, both past the check of their line form: the
 // second booking finds 15 under the goods' lock, says so and leaves its line unbooked.
@@ -134,12 +142,11 @@ TEST_F(BookingTest, TheStockIsCheckedAgainUnderTheGoodsLock) {
     openStation(other);
     EXPECT_TRUE(bookLine(other, store::kSaida, first, [&] { return bookSale(other, maria, cafe); }));
   }
-  term.checkpoint([&] { EXPECT_TRUE(onScreen("Quantidade no estoque inferior a quantidade vendida")); })
-      .key(terminal::kEnter)
-      .checkpoint([&] { EXPECT_TRUE(onScreen("Impossível dar baixa na mercadoria")); })
-      .key(terminal::kEnter);
   auto& w = engine::db();
-  EXPECT_FALSE(bookLine(w, store::kSaida, second, [&] { return bookSale(w, maria, cafe); }));
+  const Booking refused = bookLine(w, store::kSaida, second, [&] { return bookSale(w, maria, cafe); });
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(boxes(refused), (Boxes{{"Quantidade no estoque inferior a quantidade vendida"},
+                                   {core::utf8ToCp850("Impossível dar baixa na mercadoria")}}));
   EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), 15);
   EXPECT_FALSE(field(store::kSaida, second, "BAIXA").logical());
 }
@@ -149,12 +156,11 @@ TEST_F(BookingTest, TheStockIsCheckedAgainUnderTheGoodsLock) {
 TEST_F(BookingTest, AValueThatDoesNotFitRefusesTheWholeBooking) {
   setStock(25);
   const long line = add(store::kEntradas, {{"MERCADORIA", "CAFE TORRADO"}, {"QTDE", num(9999999)}, {"PRECOCUST", num(3)}});
-  term.checkpoint([&] { EXPECT_TRUE(onScreen("Estoque resultante grande demais para o cadastro")); })
-      .key(terminal::kEnter)
-      .checkpoint([&] { EXPECT_TRUE(onScreen("Lançamento não efetuado")); })
-      .key(terminal::kEnter);
   auto& w = engine::db();
-  EXPECT_FALSE(bookLine(w, store::kEntradas, line, [&] { return bookInflow(w, cafe); }));
+  const Booking refused = bookLine(w, store::kEntradas, line, [&] { return bookInflow(w, cafe); });
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(boxes(refused), (Boxes{{"Estoque resultante grande demais para o cadastro"},
+                                   {core::utf8ToCp850("Lançamento não efetuado")}}));
   EXPECT_FALSE(field(store::kEntradas, line, "BAIXA").logical());
   EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), 25);
   EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "PRECOCUSTO"), 8);
@@ -216,16 +222,15 @@ TEST_F(BookingTest, ACancelledLineGivesBackOnlyStockThatFitsAndWasTaken) {
     setStock(c.stock);
     const long line = add(store::kSaida, {{"MERCADORIA", "CAFE TORRADO"}, {"MERCACOD", num(1)}, {"QTDE", num(3)},
                                           {"PAGA", "N"}, {"BAIXA", c.booked}});
-    if (!c.cancelled) {
-      term.checkpoint([&] { EXPECT_TRUE(onScreen("Estoque resultante grande demais para o cadastro")); })
-          .key(terminal::kEnter)
-          .checkpoint([&] { EXPECT_TRUE(onScreen("Cancelamento não efetuado")); })
-          .key(terminal::kEnter);
-    }
     w.select(store::kSaida);
     w.go(line);
     store::R_LOCK();
-    EXPECT_EQ(cancelSale(w, cafe), c.cancelled) << c.what;
+    const Booking cancelled = cancelSale(w, cafe);
+    EXPECT_EQ(cancelled.made, c.cancelled) << c.what;
+    if (!c.cancelled) {
+      EXPECT_EQ(boxes(cancelled), (Boxes{{"Estoque resultante grande demais para o cadastro"},
+                                         {core::utf8ToCp850("Cancelamento não efetuado")}}));
+    }
     EXPECT_EQ(w.currentArea(), store::kSaida) << c.what;
     store::U_LOCK();
     w.go(line);

@@ -45,7 +45,7 @@ int cancel(const AccountSession& s) {
   if (terminal::term().lastKey() == terminal::kEsc) return toolkit::kBrowseContinue;
   toolkit::EnvRecord wait = toolkit::MSGBOX("Cancelando movimentos...");
   // A line whose stock would not fit its goods stays live and is still in the grid afterwards.
-  forEachAccountLine(s, [restore](engine::Workspace& w) { cancelSale(w, restore ? goodsOfLine(w) : 0); });
+  forEachAccountLine(s, [restore](engine::Workspace& w) { tellRefusal(cancelSale(w, restore ? goodsOfLine(w) : 0)); });
   toolkit::RSTENV(wait);
   showDone("Contas Canceladas...");
   return toolkit::kBrowseRefresh;

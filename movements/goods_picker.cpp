@@ -1,6 +1,7 @@
 // F4 of the note screen: goods picked from the goods list go into the highlighted line.
 #include "core/cp850.h"
 #include "movements/note_actions.h"
+#include "registers/confirmed_write.h"
 #include "store/catalogue.h"
 #include "store/locks.h"
 #include "toolkit/message_boxes.h"
@@ -29,11 +30,12 @@ const SelectionList& goodsList() {
   return list;
 }
 
-// Writes the goods values into the line, asking first when the line already names goods.
+// Writes the goods values into the line, asking first when the line already names goods; a line
+// another station deleted meanwhile is refused with a message.
 void takeGoods(const NoteDescription& d, const Buffers& goods) {
   w().select(d.lineArea);
   if (!core::trim(w().str("MERCADORIA")).empty() && toolkit::MSGBOX2("Deseja realmente repassar dados?") != 1) return;
-  store::R_LOCK();
+  if (!registers::lockLiveRecord()) return;
   for (const FieldFrom& f : d.fromGoods) w().put(f.field, goods.at(f.source));
   store::U_LOCK();
 }

@@ -49,7 +49,7 @@ NoteDescription describeInflows() {
   for (const char* field : {"MERCADORIA", "QTDE", "PRECOCUST", "DESCONTO", "CONTABIL", "FISCAL"})
     d.lineWrites.push_back({field, std::string("T") + field});
   d.bookQuestion = "Incluir no estoque agora ?";
-  d.book = [](engine::Workspace& w, const NoteSession&, long goods) { bookInflow(w, goods); };
+  d.book = [](engine::Workspace& w, const NoteSession&, long goods) { tellRefusal(bookInflow(w, goods)); };
   return d;
 }
 

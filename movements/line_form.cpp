@@ -1,9 +1,11 @@
-// F1 of the note screen: the highlighted line edited in a form, written under its lock and,
-// when the user asks, booked against stock.
+// F1 of the note screen: the highlighted line edited in a form, written at its confirmation under
+// its lock and, when the user asks, booked against stock.
 #include <memory>
 
 #include "core/cp850.h"
+#include "movements/line_refusals.h"
 #include "movements/note_actions.h"
+#include "registers/confirmed_write.h"
 #include "toolkit/form.h"
 #include "store/catalogue.h"
 #include "store/locks.h"
@@ -62,20 +64,39 @@ long readConfirmed(toolkit::Form& form, const NoteDescription& d, const Buffers&
   }
 }
 
-// The line's fields from the buffers and from the goods item found, the line left locked.
-void writeLine(const NoteDescription& d, const Buffers& b, long goods) {
-  w().select(store::kEstoque);
-  w().go(goods);
-  Buffers values;
-  for (const auto& write : d.lineWrites)
-    values.define(write.field, write.sourceIsGoods ? w().get(write.source) : b.at(write.source));
-  w().select(d.lineArea);
-  store::R_LOCK();
-  for (const auto& write : d.lineWrites) w().put(write.field, values[write.field]);
-  w().skip(0);
+// Why the line, read again under its lock, may no longer take the form: another station booked
+// or settled it (or changed those fields otherwise) since the form opened; empty when it may.
+std::string_view changedMeanwhile(const Buffers& seen) {
+  if (w().logical("BAIXA") != seen.at("BAIXA").logical())
+    return w().logical("BAIXA") ? kBookedMeanwhile : kLineChangedMeanwhile;
+  if (seen.has("PAGA") && registers::changed(seen.at("PAGA"), w().get("PAGA")))
+    return w().view("PAGA") == "S" ? kSettledMeanwhile : kLineChangedMeanwhile;
+  return {};
 }
 
 }  // namespace
+
+Buffers seenLine(const NoteDescription& d) {
+  Buffers seen;
+  for (const auto& write : d.lineWrites) seen.define(write.field, w().get(write.field));
+  for (const char* watched : {"BAIXA", "PAGA"})
+    if (w().fieldPos(watched) > 0) seen.define(watched, w().get(watched));
+  return seen;
+}
+
+std::string_view writeLineForm(const NoteDescription& d, const Buffers& typed, const Buffers& seen, long goods) {
+  w().select(store::kEstoque);
+  w().go(goods);
+  std::vector<registers::ConfirmedValue> values;
+  for (const auto& write : d.lineWrites)
+    values.push_back({write.field, seen.at(write.field), write.sourceIsGoods ? w().get(write.source) : typed.at(write.source), {}});
+  w().select(d.lineArea);
+  const std::string_view why = registers::lockAsShown([&seen] { return changedMeanwhile(seen); });
+  if (!why.empty()) return why;
+  registers::putChanged(w(), values);
+  store::U_LOCK();
+  return {};
+}
 
 int editLine(NoteSession& s) {
   const NoteDescription& d = *s.description;
@@ -83,16 +104,23 @@ int editLine(NoteSession& s) {
   if (w().eof()) return toolkit::kBrowseContinue;  // no line to edit
   Buffers b;
   for (const registers::FormField& f : d.lineForm) b.define(f.buffer, w().get(f.buffer.substr(1)));
+  const Buffers seen = seenLine(d);
   toolkit::EnvRecord win = toolkit::WIN(15, 1, 19, 77);
   toolkit::SETCOLOR(kFormColor);
   toolkit::Form form;
   placeFields(form, d, b);
   const long goods = readConfirmed(form, d, b);
+  // The question is asked with no lock held; the booking locks the line again and refuses it
+  // when another station changed it meanwhile.
   if (goods != 0) {
-    writeLine(d, b, goods);
-    if (!w().logical("BAIXA") && toolkit::MSGBOX2(d.bookQuestion) == 1) d.book(w(), s, goods);
-    w().select(d.lineArea);
-    store::U_LOCK();
+    const std::string_view refused = writeLineForm(d, b, seen, goods);
+    if (!refused.empty()) {
+      registers::refuseChanged(refused);
+    } else if (!w().logical("BAIXA") && toolkit::MSGBOX2(d.bookQuestion) == 1) {
+      d.book(w(), s, goods);
+      w().select(d.lineArea);
+      store::U_LOCK();
+    }
   }
   toolkit::RSTENV(win);
   return toolkit::kBrowseRefresh;

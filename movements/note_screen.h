@@ -71,7 +71,8 @@ struct NoteDescription {
   std::vector<LineWrite> lineWrites;
   std::function<bool(const Buffers&, double stock)> checks;
   std::string bookQuestion;
-  // Called with the line area selected, standing on the line, locked by this station.
+  // Called with the line area selected, standing on the line as this station last read it;
+  // it takes the line's lock itself and leaves it held.
   std::function<void(engine::Workspace&, const NoteSession&, long goodsRecno)> book;
 };
 

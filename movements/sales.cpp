@@ -81,7 +81,7 @@ NoteDescription describeSales() {
                   {"DESCONTO", "TDESCONTO"},     {"MERCACOD", "CODIGO", true}, {"PAGA", "TPAGA"}};
   d.checks = saleChecks;
   d.bookQuestion = "Dar baixa no estoque agora ?";
-  d.book = [](engine::Workspace& w, const NoteSession& s, long goods) { bookSale(w, s.partyRecno, goods); };
+  d.book = [](engine::Workspace& w, const NoteSession& s, long goods) { tellRefusal(bookSale(w, s.partyRecno, goods)); };
   return d;
 }
 

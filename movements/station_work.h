@@ -114,17 +114,36 @@ inline void doSomeWork(engine::Workspace& w, std::mt19937& rng) {
   }
 }
 
+// Stock moved by goods name outside the note lines (quick movements): the sum of those released,
+// and those cut by a kill between their start and their release, which may or may not have landed.
+struct OtherMovements {
+  std::map<std::string, double> released;
+  std::map<std::string, std::vector<double>> uncertain;
+};
+
+// Whether some of the uncertain movements add up to `difference`.
+inline bool someAddUpTo(double difference, const std::vector<double>& uncertain) {
+  std::set<double> sums{0};
+  for (double v : uncertain) {
+    std::set<double> more = sums;
+    for (double s : sums) more.insert(s + v);
+    sums = more;
+  }
+  return sums.count(difference) > 0;
+}
+
 struct WorkCheck {
   std::vector<std::string> faults;
   long sales = 0, inflows = 0, unbooked = 0, codes = 0;
 };
 
 // The checks over the tables open in `w` (after their start-up, which finishes what killed
-// stations left).
-inline WorkCheck checkWork(engine::Workspace& w) {
+// stations left), with the stock that `moved` outside the note lines.
+inline WorkCheck checkWork(engine::Workspace& w, const OtherMovements& moved = {}) {
   WorkCheck c;
   std::map<std::string, double> expected;
   for (int i = 1; i <= kWorkGoods; ++i) expected[workGoodsName(i)] = kStartStock;
+  for (const auto& [name, net] : moved.released) expected[name] += net;
   for (int area : {store::kSaida, store::kEntradas}) {
     w.select(area);
     for (w.goTop(); !w.eof(); w.skip()) {
@@ -148,8 +167,10 @@ inline WorkCheck checkWork(engine::Workspace& w) {
     }
     const std::string name(core::trimRight(w.str("NOME")));
     auto it = expected.find(name);
-    if (it != expected.end() && it->second != w.num("QTDE")) {
-      std::snprintf(line, sizeof line, "%s holds %.0f, its lines say %.0f", name.c_str(), w.num("QTDE"), it->second);
+    const auto cut = moved.uncertain.find(name);
+    const std::vector<double> none;
+    if (it != expected.end() && !someAddUpTo(w.num("QTDE") - it->second, cut == moved.uncertain.end() ? none : cut->second)) {
+      std::snprintf(line, sizeof line, "%s holds %.0f, its lines and movements say %.0f", name.c_str(), w.num("QTDE"), it->second);
       c.faults.push_back(line);
     }
   }

@@ -11,14 +11,30 @@ using namespace core::literals;
 
 namespace registers {
 
-bool lockLiveRecord() {
+std::string_view lockAsShown(const std::function<std::string_view()>& changedMeanwhile) {
   engine::Workspace& w = engine::db();
   store::R_LOCK(w);
-  if (!w.deleted()) return true;
-  store::U_LOCK(w);
-  toolkit::MSGBOX1(std::vector<std::string>{std::string("Este registro foi excluído por outra estação."_cp),
-                                            "Nada foi gravado."});
+  std::string_view why;
+  if (w.deleted()) why = kDeletedMeanwhile;
+  else if (changedMeanwhile) why = changedMeanwhile();
+  if (!why.empty()) store::U_LOCK(w);
+  return why;
+}
+
+bool lockLiveRecord() {
+  const std::string_view why = lockAsShown();
+  if (why.empty()) return true;
+  refuseChanged(why);
   return false;
+}
+
+std::vector<std::string> refusalLines(std::string_view why) { return {std::string(why), "Nada foi gravado."}; }
+
+void refuseChanged(std::string_view why) { toolkit::MSGBOX1(refusalLines(why)); }
+
+void putChanged(engine::Workspace& w, const std::vector<ConfirmedValue>& values) {
+  for (const ConfirmedValue& v : values)
+    if (changed(v.shown, v.edited)) w.put(v.field, v.convert ? v.convert(v.edited) : v.edited);
 }
 
 bool changed(const core::Value& shown, const core::Value& edited) {

@@ -4,17 +4,49 @@
 // stays), and a value that does not fit its field is refused before anything is written.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/cp850.h"
 #include "core/value.h"
+#include "store/engine/workspace.h"
 
 namespace registers {
 
-// Takes the current record's lock, which reads the record again. When another station deleted
-// the record meanwhile, gives the lock back, tells the operator and answers false: the caller
-// writes nothing.
+namespace refusal_texts {
+using namespace core::literals;
+inline constexpr std::string_view kDeletedMeanwhile = "Este registro foi excluído por outra estação."_cp;
+}  // namespace refusal_texts
+using refusal_texts::kDeletedMeanwhile;
+
+// Takes the current record's lock, which reads the record again, and answers why the record may
+// no longer be written as the operator confirmed it, with the lock given back: another station
+// deleted it meanwhile (kDeletedMeanwhile), or `changedMeanwhile`, asked on the record as read
+// again, answers a reason. Empty when it may be written (it stays locked).
+std::string_view lockAsShown(const std::function<std::string_view()>& changedMeanwhile = {});
+
+// lockAsShown with no other condition; a refusal is told to the operator (false: the caller
+// writes nothing).
 bool lockLiveRecord();
+
+// Tells the operator why nothing was written: the lines of refusalLines in a notice box.
+void refuseChanged(std::string_view why);
+std::vector<std::string> refusalLines(std::string_view why);
+
+// One field of a confirmed form: what the form showed, what the operator left, and how that is
+// stored (empty: as it stands).
+struct ConfirmedValue {
+  std::string field;
+  core::Value shown;
+  core::Value edited;
+  std::function<core::Value(const core::Value&)> convert;
+};
+
+// Puts into the current record (locked, read again) the fields whose value the operator changed
+// from what the form showed: what other stations changed in the others stays.
+void putChanged(engine::Workspace& w, const std::vector<ConfirmedValue>& values);
 
 // Whether the operator changed a buffer from the value the form showed: character values
 // without their trailing blanks, numbers by value, anything else as it stands.

@@ -150,7 +150,7 @@ namespace {
 
 // The quick movement on the goods record locked and read again: the inflow, then the outflow
 // when the stock covers it. A stock that would not fit QTDE is refused with nothing written.
-void moveStock(const core::Value& entrada, const core::Value& saida) {
+void moveLockedStock(const core::Value& entrada, const core::Value& saida) {
   const double qtde = w().num("QTDE") + entrada.num();
   const bool covered = qtde >= saida.num();
   if (!w().fits("QTDE", core::Value::number(qtde)) ||
@@ -186,9 +186,13 @@ int quickMovement() {
     toolkit::RSTENV(env);
     return kRefresh;
   }
-  if (toolkit::MSGBOX2("Confirma movimentos ?") == 1 && !w().eof() && lockLiveRecord()) moveStock(entrada, saida);
+  if (toolkit::MSGBOX2("Confirma movimentos ?") == 1) moveStock(entrada, saida);
   toolkit::RSTENV(env);
   return kContinue;
+}
+
+void moveStock(const core::Value& entrada, const core::Value& saida) {
+  if (!w().eof() && lockLiveRecord()) moveLockedStock(entrada, saida);
 }
 
 bool TIRAFOR(core::Value& tfornecedor) {

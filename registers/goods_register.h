@@ -17,6 +17,10 @@ bool GETESTO();
 // F5: adds to and takes from QTDE of the current item without a movement line. Answers the
 // grid action: refresh when left with Esc, else continue.
 int quickMovement();
+// The movement once confirmed, on the current item: its lock taken and the item read again (one
+// another station deleted meanwhile is refused, told), then the inflow, and the outflow when the
+// stock covers it; a stock too big for QTDE is refused, told, with nothing written.
+void moveStock(const core::Value& entrada, const core::Value& saida);
 
 // Exit checks of the goods form; each takes the buffer it reads and replaces, always accepts
 // and leaves area 1 selected. A miss opens a picker over the whole table; the highlighted

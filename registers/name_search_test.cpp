@@ -4,6 +4,7 @@
 
 #include "core/cp850.h"
 #include "registers/shop_fixture.h"
+#include "store/locks.h"
 #include "toolkit/terminal/keys.h"
 
 namespace registers {
@@ -65,8 +66,7 @@ TEST_F(NameSearchFilter, NarrowsToNamesContainingTheTextAndReadsItAtEachEvaluati
   addGoods("CAFE");
   long gone = addGoods("ARROZ INTEGRAL");
   engine::db().go(gone);
-  engine::db().deleteRecord();
-  engine::db().skip(0);
+  store::NET_DEL();
 
   NameSearch s{"ARR"};
   s.applyFilter();

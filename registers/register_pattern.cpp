@@ -228,10 +228,10 @@ bool runForm(const FormDescription& form) {
   }
   // Under the lock the record is as other stations left it: only what the operator changed
   // goes over it (a sale booked elsewhere meanwhile keeps its stock).
-  for (const WriteStep& step : writeSteps(form)) {
-    const core::Value& value = buffers[step.buffer];
-    if (changed(shown[step.buffer], value)) w().put(step.field, written(step, value));
-  }
+  std::vector<ConfirmedValue> values;
+  for (const WriteStep& step : writeSteps(form))
+    values.push_back({step.field, shown[step.buffer], buffers[step.buffer], step.convert});
+  putChanged(w(), values);
   toolkit::RSTENV(env);
   store::U_LOCK();
   return true;

@@ -21,6 +21,7 @@
 #include "shell/main_menu.h"
 #include "toolkit/error_handler.h"
 #include "toolkit/events.h"
+#include "toolkit/lock_wait_notice.h"
 #include "toolkit/terminal/curses_terminal.h"
 #include "toolkit/terminal/terminal.h"
 #include "toolkit/terminal/window/refusal_box.h"
@@ -82,5 +83,6 @@ int main(int argc, char** argv) {
   static const std::unique_ptr<print::Printer> lpt1 = print::printerFromEnvironment();
   print::setPrinter(lpt1.get());
   toolkit::ERRORSYS();
+  toolkit::LOCKWAITSYS();
   shell::MAIN();
 }

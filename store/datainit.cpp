@@ -7,6 +7,7 @@
 #include "store/catalogue.h"
 #include "store/engine/error_hook.h"
 #include "store/engine/host_path.h"
+#include "store/engine/lock_wait.h"
 #include "store/journal.h"
 #include "store/reorganization_scratch.h"
 #include "store/startup_compaction.h"
@@ -61,6 +62,10 @@ void openShared(engine::Workspace& w, const TableDef& t, const DatainitOptions& 
     if (w.used() || !engine::networkError()) break;  // opened, or reported as another failure
     if (!told && options.waiting) options.waiting(t);
     told = true;
+    // Told by the line above; the observer still ends the program on a hang-up meanwhile.
+    if (engine::LockWaitObserver* observer = engine::lockWaitObserver())
+      observer->lasts({engine::LockWait::Kind::Open, engine::hostPath(t.path), 0,
+                       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
     if (std::chrono::steady_clock::now() - start >= options.longWait) {
       if (!reportLongWait(t)) return;
       start = std::chrono::steady_clock::now();
@@ -79,11 +84,12 @@ void openShared(engine::Workspace& w, const TableDef& t, const DatainitOptions& 
 // records its journal names.
 void finishLeftJournals(engine::Workspace& w, const DatainitOptions& options) {
   if (!unfinishedJournals()) return;
+  // Opened here to wait for a station compacting a table; the finishing station opens its own.
   for (const TableDef& t : catalogue()) {
     w.select(t.area);
     openShared(w, t, options);
   }
-  finishJournals(w);
+  finishJournals();
   w.closeAll();
 }
 

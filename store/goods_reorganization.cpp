@@ -7,7 +7,6 @@
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/engine/error_hook.h"
-#include "store/journal.h"
 #include "store/reorganization_scratch.h"
 #include "store/startup_compaction.h"
 #include "toolkit/events.h"
@@ -62,10 +61,9 @@ ReorganizeResult reorganizeGoods(engine::Workspace& w) {
   {
     engine::ErrorCapture capture;
     w.use(tableDef(kEstoque).path, engine::OpenMode::Exclusive);
+    // A booking a killed station left half done names goods by record number: the exclusive
+    // open has it finished before the sort renumbers them (engine/record_guard.h).
     if (w.used()) {
-      // A booking a killed station left half done names goods by record number: it is finished
-      // before the sort renumbers them.
-      finishJournals(w);
       removeReorganizationLeftovers();
       const long beyondCount = w.fileTail().beyondCount;
       result = writeSortedCopy(w, capture);

@@ -21,6 +21,7 @@
 #include "store/engine/engine_errors.h"
 #include "store/engine/file_io.h"
 #include "store/engine/host_path.h"
+#include "store/engine/lock_wait.h"
 #include "store/engine/table_writer.h"
 #include "store/locks.h"
 
@@ -32,6 +33,8 @@ namespace {
 
 constexpr std::string_view kPrefix = "lanc-";
 constexpr std::string_view kSuffix = ".jnl";
+// A journal being made, before it takes its name (no station looks at this prefix).
+constexpr std::string_view kMakingPrefix = "novo-";
 constexpr std::string_view kFirstWord = "estoque-lancamento";
 constexpr std::string_view kEmpty = "vazio\n";
 constexpr std::string_view kLastLine = "fim";
@@ -125,6 +128,7 @@ struct OwnJournal {
   int fd = -1;
   int generation = 0;
   std::string path;
+  bool holdsBooking = false;  // from the booking on disk until it is emptied
 };
 
 OwnJournal& own() {
@@ -132,8 +136,10 @@ OwnJournal& own() {
   return j;
 }
 
+// A station ending normally removes its journal, unless the end came in the middle of a booking
+// (the error handler's "Sair" at a failed record write): that one stays for others to finish.
 void removeOwnAtExit() {
-  if (own().pid == getpid() && own().fd >= 0) ::unlink(own().path.c_str());
+  if (own().pid == getpid() && own().fd >= 0 && !own().holdsBooking) ::unlink(own().path.c_str());
 }
 
 bool stillNamed(int fd, const std::string& path) {
@@ -170,7 +176,10 @@ std::string journalPath(int generation) {
   return folder() + "/" + name + std::string(kSuffix);
 }
 
-// Makes the station's journal file, open and locked, or says why it cannot be made.
+// Makes the station's journal file, open and locked, or says why it cannot be made. It is made
+// whole (locked, "vazio", synced) under a name no station looks at, then renamed to its own name,
+// so no station ever sees it unlocked and takes it for a gone station's; a name taken (a gone
+// process that had this number left its journal) is left to be finished, and the next one used.
 engine::Status makeOwnJournal() {
   OwnJournal& j = own();
   if (j.pid != getpid()) {
@@ -178,17 +187,23 @@ engine::Status makeOwnJournal() {
     j = OwnJournal{getpid(), -1, 0, {}};
   }
   if (j.fd >= 0) ::close(j.fd);  // the journal of a shop folder left
-  j.path = journalPath(j.generation);
-  ::unlink(j.path.c_str());  // a file of a gone process that had this number
-  const int fd = engine::fileio::create(j.path.c_str(), O_RDWR | O_EXCL | O_CLOEXEC, 0666);
+  j.fd = -1;
+  const std::string made = folder() + "/" + std::string(kMakingPrefix) + journalPath(0).substr(folder().size() + 1);
+  ::unlink(made.c_str());  // a file of a gone process that had this number
+  const int fd = engine::fileio::create(made.c_str(), O_RDWR | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return engine::Status::failure(engine::kGenCreate, errno, "create", "Create error");
   engine::Status status;
   if (int err = engine::locks::tryLock(fd, kOwnerByte, engine::locks::Kind::Write); err != 0)
     status = engine::Status::failure(engine::kGenCreate, err, "lock", "Create error");
   if (status.ok()) status = writeDurably(fd, padded(std::string(kEmpty)));
+  // Only a process of this number could make the name meanwhile, and it is gone.
+  for (j.path = journalPath(j.generation); status.ok() && ::access(j.path.c_str(), F_OK) == 0;)
+    j.path = journalPath(++j.generation);
+  if (status.ok() && engine::fileio::rename(made.c_str(), j.path.c_str()) != 0)
+    status = engine::Status::failure(engine::kGenCreate, errno, "rename", "Create error");
   if (!status.ok()) {
     ::close(fd);
-    ::unlink(j.path.c_str());
+    ::unlink(made.c_str());
     return status;
   }
   engine::syncFolderOf(j.path);
@@ -207,6 +222,7 @@ void discardJournal() {
   ::unlink(j.path.c_str());
   engine::syncFolderOf(j.path);
   j.fd = -1;
+  j.holdsBooking = false;
 }
 
 // Whether this process holds its journal, beside the tables it opens now (a test process works
@@ -223,6 +239,7 @@ bool journalOnDisk(const std::string& text) {
     engine::Status status;
     if (!journalReady()) status = makeOwnJournal();
     if (status.ok()) status = writeDurably(own().fd, padded(text));
+    own().holdsBooking = status.ok();
     if (status.ok()) return true;
     discardJournal();  // it may hold the refused booking, whole
     if (!engine::retryAfter(status, journalPath(own().generation))) return false;
@@ -236,6 +253,7 @@ void emptyJournal() {
   while (!(status = writeDurably(own().fd, kEmpty)).ok() && engine::retryAfter(status, own().path)) {
   }
   if (!status.ok()) discardJournal();
+  own().holdsBooking = false;
 }
 
 // A journal whose records were not all written stays on disk as it is, no longer held by this
@@ -244,6 +262,7 @@ void giveUpJournal() {
   OwnJournal& j = own();
   ::close(j.fd);
   j.fd = -1;
+  j.holdsBooking = false;
   ++j.generation;
 }
 
@@ -261,24 +280,14 @@ std::vector<std::string> journalFiles() {
   return found;
 }
 
-// Whether the journal needs finishing: its writer is gone, or another station is finishing it.
-bool needsFinishing(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);  // a write lock needs a writable file
-  if (fd < 0) return false;
-  using engine::locks::Kind;
-  bool needs = engine::locks::tryLock(fd, kFinishingByte, Kind::Write) != 0;
-  if (!needs) needs = engine::locks::tryLock(fd, kOwnerByte, Kind::Write) == 0;
-  ::close(fd);  // gives back whatever was taken to look
-  return needs;
-}
-
-// One entry line: area, record, field, the bytes before and after (of one length).
+// One entry line: area (one of the tables'), record, field, the bytes before and after (of one
+// length).
 bool parseEntry(std::string_view line, JournalEntry& e) {
   const std::vector<std::string_view> w = words(line);
   if (w.size() != 5 || w[2].empty()) return false;
   e.field = std::string(w[2]);
-  return number(w[0], e.area) && number(w[1], e.recno) && unhex(w[3], e.before) && unhex(w[4], e.after) &&
-         e.before.size() == e.after.size();
+  return number(w[0], e.area) && e.area >= 1 && e.area <= kTableCount && number(w[1], e.recno) && e.recno >= 1 &&
+         unhex(w[3], e.before) && unhex(w[4], e.after) && e.before.size() == e.after.size();
 }
 
 // The whole file.
@@ -289,11 +298,73 @@ std::string fileText(int fd) {
   return text;
 }
 
+// Whether the journal names one of the records; false for an empty one (the common case of a
+// live station's journal, told by its first bytes alone).
+bool namesAny(int fd, const std::vector<engine::HeldLock>& held) {
+  if (held.empty()) return false;
+  char head[sizeof "vazio"] = {};
+  if (::pread(fd, head, sizeof head - 1, 0) == static_cast<ssize_t>(sizeof head - 1) && kEmpty.starts_with(head))
+    return false;
+  std::vector<JournalEntry> entries;
+  if (parseJournal(fileText(fd), entries) != JournalRead::Entries) return false;
+  for (const JournalEntry& e : entries)
+    for (const engine::HeldLock& h : held)
+      if (e.area == h.area && e.recno == h.record) return true;
+  return false;
+}
+
+using FileId = std::pair<dev_t, ino_t>;
+
+FileId idOf(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 ? FileId{st.st_dev, st.st_ino} : FileId{0, 0};
+}
+
+// The journals found with a dying writer by the last look (unfinishedJournals): only while the
+// looking station held the records they name was that sure, so the finishing that follows waits
+// for those writers alone, whatever it holds by then.
+std::set<FileId>& dyingJournals() {
+  static std::set<FileId> dying;
+  return dying;
+}
+
+// This station's own journal, which it never finishes itself.
+bool isOwn(int fd) {
+  return own().pid == getpid() && own().fd >= 0 && idOf(fd) == idOf(own().fd);
+}
+
+// Whether the journal needs finishing: its writer is gone, another station is finishing it, or
+// its writer is dying while the asking station holds one of its records (see unfinishedJournals;
+// noted in dyingJournals).
+bool needsFinishing(const std::string& path, const std::vector<engine::HeldLock>& held) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Looked at without taking them: two stations looking at once must not see each other.
+  using engine::locks::Kind;
+  bool needs = false;
+  if (!isOwn(fd)) {
+    needs = engine::locks::heldByOther(fd, kFinishingByte, Kind::Write) ||
+            !engine::locks::heldByOther(fd, kOwnerByte, Kind::Write);
+    if (!needs && namesAny(fd, held)) {
+      dyingJournals().insert(idOf(fd));
+      needs = true;
+    }
+  }
+  ::close(fd);
+  return needs;
+}
+
+// The table of the area open in the finishing station's workspace; false when it cannot be.
+bool openArea(engine::Workspace& w, int area) {
+  if (area < 1 || area > kTableCount) return false;
+  w.select(area);
+  if (!w.used()) w.use(tableDef(area).path, engine::OpenMode::Shared);
+  return w.used();
+}
+
 // One field brought to its "after" bytes, unless it holds something else than "before".
 void finishEntry(engine::Workspace& w, const JournalEntry& e) {
-  if (e.area < 1 || e.area > kTableCount) return;
   w.select(e.area);
-  if (!w.used()) return;
   w.go(e.recno);
   if (w.eof()) return;
   R_LOCK(w);
@@ -391,10 +462,11 @@ std::string journalFile(std::string_view body) {
          std::string(body);
 }
 
-bool unfinishedJournals() {
-  for (const std::string& path : journalFiles())
-    if (needsFinishing(path)) return true;
-  return false;
+bool unfinishedJournals(const std::vector<engine::HeldLock>& held) {
+  dyingJournals().clear();
+  bool any = false;
+  for (const std::string& path : journalFiles()) any = needsFinishing(path, held) || any;  // every dying one noted
+  return any;
 }
 
 bool bookingsInProgress() {
@@ -440,34 +512,65 @@ void setAside(const std::string& path) {
   engine::notice(info);
 }
 
-// Finishes the journal when its writer is gone, after waiting for any station finishing it.
-void finishIfLeft(engine::Workspace& w, const std::string& path) {
+// Takes the journal's byte, waiting, told, while another station holds it.
+bool takeByte(int fd, off_t byte, const std::string& path) {
+  const engine::LockWait what{engine::LockWait::Kind::Booking, path, 0, 0};
+  return engine::waitForLock(fd, byte, engine::locks::Kind::Write, what) == 0;
+}
+
+// Finishes the journal when its writer is gone (after waiting for any station finishing it, and
+// for a writer the last look found dying), in the finishing station's workspace w. A live
+// station's journal is left untouched: its bytes are looked at, not taken. False when a table it
+// names could not be opened: the journal then stays whole.
+bool finishIfLeft(engine::Workspace& w, const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) return true;
   using engine::locks::Kind;
+  const bool dying = dyingJournals().count(idOf(fd)) > 0;
+  const bool live = !engine::locks::heldByOther(fd, kFinishingByte, Kind::Write) &&
+                    engine::locks::heldByOther(fd, kOwnerByte, Kind::Write) && !dying;
+  bool whole = true;
   // Another station finishing it holds this byte until the journal is gone.
-  if (engine::locks::waitLock(fd, kFinishingByte, Kind::Write) == 0 && stillNamed(fd, path) &&
-      engine::locks::tryLock(fd, kOwnerByte, Kind::Write) == 0) {
+  if (!isOwn(fd) && !live && takeByte(fd, kFinishingByte, path) && stillNamed(fd, path) &&
+      (engine::locks::tryLock(fd, kOwnerByte, Kind::Write) == 0 || (dying && takeByte(fd, kOwnerByte, path)))) {
     std::vector<JournalEntry> entries;
     JournalRead read;
     while ((read = parseJournal(fileText(fd), entries)) == JournalRead::Malformed && readAgainAfterRefusing(path)) {
     }
     if (read == JournalRead::Entries)
-      for (const JournalEntry& e : entries) finishEntry(w, e);
+      for (const JournalEntry& e : entries) {
+        if (openArea(w, e.area)) finishEntry(w, e);
+        else whole = false;
+      }
     if (read == JournalRead::Malformed)
       setAside(path);
-    else
+    else if (whole)
       ::unlink(path.c_str());
   }
   ::close(fd);
+  return whole;
+}
+
+bool& finishingNow() {
+  static bool finishing = false;
+  return finishing;
 }
 
 }  // namespace
 
-void finishJournals(engine::Workspace& w) {
-  const int saved = w.currentArea();
-  for (const std::string& path : journalFiles()) finishIfLeft(w, path);
-  w.select(saved);
+bool finishingJournals() { return finishingNow(); }
+
+bool finishJournals() {
+  struct Finishing {
+    bool outer = !finishingNow();
+    Finishing() { finishingNow() = true; }
+    ~Finishing() { finishingNow() = !outer; }
+  } finishing;
+  engine::Workspace station;
+  bool whole = true;
+  for (const std::string& path : journalFiles()) whole = finishIfLeft(station, path) && whole;
+  dyingJournals().clear();
+  return whole;
 }
 
 void setCommitStepHook(std::function<void(const std::string& step)> hook) { stepHook() = std::move(hook); }

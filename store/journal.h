@@ -5,10 +5,10 @@
 // naming each changed field with its stored bytes before and after, syncs it, only then puts
 // the new values into the records, writes and syncs each record, and marks the journal empty.
 // A journal that cannot be put on disk refuses the booking: no record changes. A station
-// killed in between leaves the journal; the
-// next start-up of any station, and the next booking of any station, finish it: each field
-// still holding its "before" bytes gets its "after" bytes, one holding the "after" bytes is
-// left, so finishing twice changes nothing.
+// killed in between leaves the journal; before any station changes a record after that (every
+// record lock and every exclusive open asks the engine's record guard), and at the next
+// start-up, it is finished: each field still holding its "before" bytes gets its "after" bytes,
+// one holding anything else is left, so finishing twice changes nothing.
 #pragma once
 
 #include <functional>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/value.h"
+#include "store/engine/record_guard.h"
 #include "store/engine/workspace.h"
 
 namespace store {
@@ -46,19 +47,35 @@ class Journal {
   std::vector<Change> changes_;
 };
 
-// Whether a journal of a station that is gone waits to be finished, or another station is
-// finishing one (cheap: one folder read). Until it is finished its records must not change.
-bool unfinishedJournals();
+// Whether a booking left half done waits to be finished: the journal of a station that is gone,
+// one another station is finishing, or one naming a record of `held` (records the asking station
+// holds) whose station still holds the journal: that station is dying, since a live one keeps
+// the locks of its records until its journal is emptied. Until it is finished, the journal's
+// records must not change. Cheap: one folder read and a look at each journal's locks.
+bool unfinishedJournals(const std::vector<engine::HeldLock>& held = {});
 
 // Whether some journal beside the tables holds a booking not yet emptied: its station is
 // between writing it and marking it empty (or is gone). A copy of the tables taken now may
 // hold part of that booking.
 bool bookingsInProgress();
 
-// Finishes every journal whose station is gone, each field under its record's lock, with the
-// tables open in their areas; waits for journals another station is finishing. The caller
-// holds no record lock (a journal's records may be among them). The current area is kept.
-void finishJournals(engine::Workspace& w);
+// Finishes every journal whose station is gone, as a station of its own (its own opening of the
+// tables the journal names), each field under its record's lock; waits, told, for a journal
+// another station is finishing and for the writers the last look (unfinishedJournals) found
+// dying to be gone. A live station's journal, and this station's own, are left untouched. The
+// calling station holds no record lock: the journal's records may be among those it held. False
+// when a journal could not be finished whole (a table it names could not be opened): it is then
+// left as it is, to be finished later.
+bool finishJournals();
+
+// Whether this process is finishing journals now: the finishing station's own record locks must
+// not ask for them to be finished again.
+bool finishingJournals();
+
+// Makes every workspace of the process finish left bookings before it changes records (the
+// engine's record guard, engine/record_guard.h). Done once, when the store's lock helpers are
+// linked into a program.
+void guardRecordsWithJournals();
 
 // One changed field as a journal names it.
 struct JournalEntry {

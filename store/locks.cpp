@@ -1,6 +1,15 @@
 #include "store/locks.h"
 
+#include "store/journal.h"
+
 namespace store {
+namespace {
+
+// Every program that writes records through these helpers has its workspaces finish left
+// bookings before they change a record.
+[[maybe_unused]] const bool kGuarded = (guardRecordsWithJournals(), true);
+
+}  // namespace
 
 bool R_LOCK(engine::Workspace& w) {
   // waitLock blocks until granted; a refusal is only possible where no record can be locked.

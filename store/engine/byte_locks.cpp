@@ -27,10 +27,20 @@ int tryLock(int fd, off_t offset, Kind kind) {
 }
 
 int waitLock(int fd, off_t offset, Kind kind) {
+  int err;
+  while ((err = waitLockOnce(fd, offset, kind)) == EINTR) {
+  }
+  return err;
+}
+
+int waitLockOnce(int fd, off_t offset, Kind kind) {
   struct flock fl = lockRequest(offset, 1, typeOf(kind));
-  while (fcntl(fd, F_OFD_SETLKW, &fl) != 0)
-    if (errno != EINTR) return errno;
-  return 0;
+  return fcntl(fd, F_OFD_SETLKW, &fl) == 0 ? 0 : errno;
+}
+
+bool heldByOther(int fd, off_t offset, Kind kind) {
+  struct flock fl = lockRequest(offset, 1, typeOf(kind));
+  return fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
 void unlock(int fd, off_t offset, off_t length) {

@@ -25,6 +25,12 @@ int tryLock(int fd, off_t offset, Kind kind);
 
 // Blocks in the kernel until granted (interrupted waits resume). Answers 0 or an errno.
 int waitLock(int fd, off_t offset, Kind kind);
+// One blocking request: EINTR when a signal interrupted it.
+int waitLockOnce(int fd, off_t offset, Kind kind);
+
+// Whether another open file holds a lock on the byte that a lock of `kind` would conflict with
+// (F_OFD_GETLK: nothing is taken, so lookers never disturb one another).
+bool heldByOther(int fd, off_t offset, Kind kind);
 
 // Releases `length` bytes from offset; length 0 means to the end of every possible offset.
 void unlock(int fd, off_t offset, off_t length = 1);

@@ -12,6 +12,7 @@
 #include "core/clock.h"
 #include "store/engine/byte_locks.h"
 #include "store/engine/file_io.h"
+#include "store/engine/lock_wait.h"
 #include "store/engine/table_writer.h"
 
 namespace engine {
@@ -267,7 +268,8 @@ bool Table::tryLockRecord(long n) {
 
 Status Table::waitLockRecord(long n) {
   if (exclusive_) return Status::success();
-  if (int err = locks::waitLock(fd_, locks::recordByte(n), locks::Kind::Write); err != 0)
+  const LockWait what{LockWait::Kind::Record, path_, n, 0};
+  if (int err = waitForLock(fd_, locks::recordByte(n), locks::Kind::Write, what); err != 0)
     return Status::failure(kGenRead, err, "lock", "Lock error");
   return Status::success();
 }
@@ -282,7 +284,8 @@ bool Table::tryLockAppend() {
 
 Status Table::waitLockAppend() {
   if (exclusive_) return Status::success();
-  if (int err = locks::waitLock(fd_, locks::kAppendByte, locks::Kind::Write); err != 0)
+  const LockWait what{LockWait::Kind::Append, path_, 0, 0};
+  if (int err = waitForLock(fd_, locks::kAppendByte, locks::Kind::Write, what); err != 0)
     return Status::failure(kGenAppendLock, err, "lock", "Lock error");
   return Status::success();
 }

@@ -31,6 +31,7 @@ struct Workspace::Area {
   long recno = 0;
   bool eof = true, bof = false, found = false, dirty = false;
   long lockedRecord = 0;  // the one record lock the station holds here; 0 when none
+  std::uint64_t lockSerial = 0;  // when it was taken, on the workspace's count of locks taken
   bool appendHeld = false;
   // Counts the openings and closings of this area: a FieldRef resolved on one opening reads
   // only while the count is the one it saw. Kept across close (see Workspace::close).
@@ -87,11 +88,18 @@ struct Workspace::Area {
     cur = rec.data();
   }
 
+  // Invariant: a record of a shared table is written only under this station's lock on it (the
+  // lock is where the record guard is asked); a change made without it is refused, not written.
   void flush() {
     if (!dirty) return;
+    dirty = false;
+    if (!table->exclusive() && lockedRecord != recno) {
+      raiseUsage(kGenWrite, "Record not locked", file(), "WRITE");
+      loadFresh(recno);
+      return;
+    }
     while (retryAfter(table->writeRecord(recno, rec.data()), file())) {
     }
-    dirty = false;
   }
 
   void setEnd() {

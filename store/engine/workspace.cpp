@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -80,6 +81,9 @@ void Workspace::use(const std::string& path, OpenMode mode) {
   setNetworkError(false);
   const bool exclusive = mode == OpenMode::Exclusive || (mode == OpenMode::Default && exclusive_);
   const std::string host = tableHostPath(path);
+  // A station holding a table exclusively changes its records without locks: the guard settles
+  // first, and nothing may be left unsettled once the table is held.
+  if (exclusive) guardLocks(true);
   std::unique_ptr<Table> table;
   while (true) {
     Status status;
@@ -90,6 +94,10 @@ void Workspace::use(const std::string& path, OpenMode mode) {
       return;
     }
     if (!retryAfter(status, host)) return;
+  }
+  if (exclusive && recordGuard() && recordGuard()->pending(heldLocks())) {
+    setNetworkError(true);
+    return;  // the table closes with `table`
   }
   Area& a = area();
   a.table = std::move(table);
@@ -308,17 +316,66 @@ bool Workspace::lockRecord(bool wait) {
   if (a.lockedRecord != a.recno) {
     if (a.lockedRecord != 0) a.table->unlockRecords();
     a.lockedRecord = 0;
-    if (wait) {
-      Status s;
-      while (!(s = a.table->waitLockRecord(a.recno)).ok() && retryAfter(s, a.file())) {
-      }
-      if (!s.ok()) return false;
-    } else if (!a.table->tryLockRecord(a.recno)) {
-      return false;
-    }
-    a.lockedRecord = a.recno;
+    if (!takeRecordLock(a, a.recno, wait)) return false;
+    if (!a.table->exclusive() && !guardLocks(wait)) return false;
   }
   a.loadFresh(a.recno);
+  return true;
+}
+
+bool Workspace::takeRecordLock(Area& a, long recno, bool wait) {
+  if (wait) {
+    Status s;
+    while (!(s = a.table->waitLockRecord(recno)).ok() && retryAfter(s, a.file())) {
+    }
+    if (!s.ok()) return false;
+  } else if (!a.table->tryLockRecord(recno)) {
+    return false;
+  }
+  a.lockedRecord = recno;
+  a.lockSerial = ++locksTaken_;
+  return true;
+}
+
+std::vector<HeldLock> Workspace::heldLocks() const {
+  std::vector<HeldLock> held;
+  for (int i = 0; i < kAreas; ++i) {
+    const Area& a = *areas_[static_cast<std::size_t>(i)];
+    if (a.table && a.lockedRecord != 0) held.push_back({i + 1, a.lockedRecord});
+  }
+  return held;
+}
+
+// The guard asked about the locks held now, the one just taken in the current area among them.
+// When it has something to settle, every lock is given back for it and taken again afterwards in
+// the order first taken (the one just taken last, tried once unless `wait`); a record the area
+// stands on is read again. The locks taken again are shown to the guard again (while they were
+// given back, another station may have changed them and died), until it has nothing to settle
+// or cannot settle it whole. False when the lock just taken could not be had again.
+bool Workspace::guardLocks(bool wait) {
+  RecordGuard* guard = recordGuard();
+  while (guard && guard->pending(heldLocks())) {
+    std::vector<Area*> holders;
+    for (auto& a : areas_)
+      if (a->table && a->lockedRecord != 0) holders.push_back(a.get());
+    std::sort(holders.begin(), holders.end(), [](const Area* x, const Area* y) { return x->lockSerial < y->lockSerial; });
+    const std::vector<HeldLock> held = heldLocks();
+    std::vector<long> records;
+    for (Area* a : holders) {
+      a->flush();
+      records.push_back(a->lockedRecord);
+      a->table->unlockRecords();
+      a->lockedRecord = 0;
+    }
+    const bool whole = guard->settle(held);
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+      Area& a = *holders[i];
+      const bool last = i + 1 == holders.size();
+      if (!takeRecordLock(a, records[i], last ? wait : true)) return false;
+      if (!a.eof && a.recno == records[i]) a.loadFresh(records[i]);
+    }
+    if (!whole) break;
+  }
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/value.h"
+#include "store/engine/record_guard.h"
 #include "store/engine/status.h"
 
 namespace engine {
@@ -76,7 +77,8 @@ class Workspace {
   int areaOf(std::string_view alias) const;  // 0 when no area has that alias
 
   // Opening. A sharing conflict leaves the area closed and sets networkError() silently;
-  // any other failure goes to the error hook.
+  // any other failure goes to the error hook. An exclusive open lets the record guard settle
+  // first, and is a sharing conflict when something is left unsettled.
   void setExclusive(bool on);
   bool exclusive() const;
   void use(const std::string& path, OpenMode mode = OpenMode::Default);
@@ -120,11 +122,15 @@ class Workspace {
   void recall();
   bool deleted() const;
 
-  // Record locks. rlock tries once; waitLock blocks in the kernel until granted. Both first
-  // give back the station's other record locks on this table and answer true at once when
-  // the station already holds this record's lock. After a lock the record is read again.
+  // Record locks. rlock tries once; waitLock blocks in the kernel until granted (a wait told to
+  // the lock-wait observer, lock_wait.h). Both first give back the station's other record locks
+  // on this table and answer true at once when the station already holds this record's lock.
+  // A lock newly granted in a shared table is shown to the record guard (record_guard.h) before
+  // the station goes on. After a lock the record is read again.
   bool rlock();
   bool waitLock();
+  // Every record lock this station holds, by area.
+  std::vector<HeldLock> heldLocks() const;
   void unlock();                     // every lock of this station on the current table
   // Writes any change to the current record and makes every write to the table durable,
   // keeping the station's locks.
@@ -178,6 +184,8 @@ class Workspace {
   bool takeAppendLock(Table& table);
   void setDeleteFlag(const char* operation, char flag);
   bool lockRecord(bool wait);
+  bool takeRecordLock(Area& a, long recno, bool wait);
+  bool guardLocks(bool wait);
   const FieldLayout* fieldAt(int pos, const char* operation) const;
   const FieldLayout* fieldNamed(std::string_view name, const char* operation) const;
   void store(const FieldLayout& field, const core::Value& value);
@@ -187,6 +195,7 @@ class Workspace {
   Area* currentArea_ = nullptr;  // areas_[current_ - 1]: every call starts from it
   void setCurrent(int n);
   bool exclusive_ = false;
+  std::uint64_t locksTaken_ = 0;
 };
 
 // The text of a field's stored bytes: a character field as stored, blank-padded; a number in

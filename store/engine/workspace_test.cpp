@@ -507,6 +507,32 @@ TEST_F(WorkspaceTest, UnlockWritesThroughAndOtherStationSeesIt) {
   EXPECT_EQ(other.num("QTDE"), 77);
 }
 
+// A change to a record of a shared table made without the record's lock (where the record
+// guard is asked) is refused through the hook and never reaches the file; held exclusively, the
+// table takes it.
+TEST_F(WorkspaceTest, AChangeWithoutTheRecordsLockIsRefused) {
+  openLetters();
+  ws.go(3);
+  ws.put("QTDE", core::Value::number(55, 5, 0));
+  ws.skip(0);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].description, "Record not locked");
+  EXPECT_EQ(ws.num("QTDE"), 3) << "the record as the file holds it";
+  Workspace other;
+  other.use(path("letras.dbf"), OpenMode::Shared);
+  other.go(3);
+  EXPECT_EQ(other.num("QTDE"), 3);
+  other.close();
+  ws.close();
+  errors.clear();
+  ws.use(path("letras.dbf"), OpenMode::Exclusive);
+  ws.go(3);
+  ws.put("QTDE", core::Value::number(55, 5, 0));
+  ws.skip(0);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(ws.num("QTDE"), 55);
+}
+
 TEST_F(WorkspaceTest, ScanBlockDoesNotOutliveItsFreshness) {
   openLetters();
   Workspace other;

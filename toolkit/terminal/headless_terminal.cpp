@@ -38,6 +38,10 @@ HeadlessTerminal& HeadlessTerminal::typeAhead(int code) {
   return add(Item{InputEvent{InputEvent::Type::Key, code}, nullptr, true});
 }
 
+HeadlessTerminal& HeadlessTerminal::hangUp(int signal) {
+  return add(Item{InputEvent{InputEvent::Type::HangUp, signal}, nullptr, true});
+}
+
 HeadlessTerminal& HeadlessTerminal::press(int row, int col, int button) {
   lastButton_ = button;
   return add(Item{InputEvent{InputEvent::Type::MouseDown, 0, button, row, col}, nullptr, false});
@@ -56,10 +60,6 @@ HeadlessTerminal& HeadlessTerminal::click(int row, int col, int button) {
 }
 
 HeadlessTerminal& HeadlessTerminal::emptyMessage() { return add(Item{InputEvent{}, nullptr, true}); }
-
-HeadlessTerminal& HeadlessTerminal::hangUp(int signal) {
-  return add(Item{InputEvent{InputEvent::Type::HangUp, signal}, nullptr, false});
-}
 
 HeadlessTerminal& HeadlessTerminal::checkpoint(std::function<void()> fn) {
   return add(Item{InputEvent{}, std::move(fn), false});

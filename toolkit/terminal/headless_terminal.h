@@ -45,7 +45,9 @@ class HeadlessTerminal : public Terminal {
   // A window message that brings the program nothing (a key press whose character follows in
   // a message of its own), available at once like typeAhead.
   HeadlessTerminal& emptyMessage();
-  // The terminal hangs up (the window is closed, or `signal` ends the session).
+  // The session ends (the terminal closed, or the signal given: SIGHUP, SIGTERM), as soon as the
+  // previous item was taken, like typed-ahead keys: also seen by a program that only takes the
+  // input ready without waiting (Terminal::takeReadyInput).
   HeadlessTerminal& hangUp(int signal = 0);
   // Runs fn when the program, reading input, reaches this point of the script.
   HeadlessTerminal& checkpoint(std::function<void()> fn);

@@ -531,6 +531,12 @@ bool Terminal::waitInput(std::optional<double> timeoutSeconds) {
   }
 }
 
+void Terminal::takeReadyInput() {
+  runRepaints();
+  for (int i = 0; i < 1024 && pump(0.0); ++i) {
+  }
+}
+
 void Terminal::flush() {
   runRepaints();
   m_->dirty = false;

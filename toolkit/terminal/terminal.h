@@ -178,6 +178,10 @@ class Terminal {
   // timeout passes; applies at most one mouse event, so press and release are seen apart.
   // Runs pending repaints first. Answers whether anything arrived. No busy waiting.
   bool waitInput(std::optional<double> timeoutSeconds);
+  // Takes in what the backend has ready, without waiting: keys and mouse actions queue for the
+  // next reads, and a hang-up runs its handler now. For a program blocked on something else
+  // (another station's lock) that must still see a hang-up or a termination request.
+  void takeReadyInput();
 
   // Shows the composed screen now, its pending repaints done (the real terminal redraws what
   // changed). The screen is otherwise shown only when the program reads input; whatever is
