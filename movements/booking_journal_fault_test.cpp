@@ -22,7 +22,7 @@
 namespace movements {
 namespace {
 
-using engine::fileio::Op;
+using engine::faults::Op;
 using engine::testing::Station;
 using testing::num;
 
@@ -30,10 +30,10 @@ using testing::num;
 // hook's installation.
 void failNth(Op op, int nth, int err, std::string file) {
   auto seen = std::make_shared<int>(0);
-  engine::fileio::setHook([=](const engine::fileio::Step& step) {
+  engine::faults::inject([=](const engine::faults::Step& step) {
     if (step.op != op || !engine::testing::stepFile(step).ends_with(file) || ++*seen != nth)
-      return engine::fileio::Answer{};
-    return engine::fileio::Answer{engine::fileio::Fault::Fail, err};
+      return engine::faults::Answer{};
+    return engine::faults::Answer{engine::faults::Fault::Fail, err};
   });
 }
 
@@ -49,7 +49,7 @@ class BookingJournalFaultTest : public testing::ShopTest {
     });
   }
   void TearDown() override {
-    engine::fileio::setHook({});
+    engine::faults::inject({});
     engine::setErrorHook({});
     testing::ShopTest::TearDown();
   }
@@ -120,7 +120,7 @@ TEST_F(BookingJournalFaultTest, AJournalNotOnDiskRefusesTheBookingAndChangesNoRe
       }
       failNth(c.op, c.nth, c.err, ".jnl");
       const bool booked = book(w, line, jose);
-      engine::fileio::setHook({});
+      engine::faults::inject({});
       const bool told = seen.size() == 1 && seen[0].osCode == c.err && seen[0].canRetry;
       return (booked ? kBooked : 0) | (told ? kOneErrorAsFailed : 0);
     });
@@ -149,7 +149,7 @@ TEST_F(BookingJournalFaultTest, RetryAfterAJournalFailureBooksOnce) {
   failNth(Op::Sync, 1, EIO, ".jnl");
   retries = 1;
   EXPECT_TRUE(book(engine::db(), line, jose));
-  engine::fileio::setHook({});
+  engine::faults::inject({});
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].osCode, EIO);
   EXPECT_TRUE(field(store::kSaida, line, "BAIXA").logical());
@@ -163,7 +163,7 @@ TEST_F(BookingJournalFaultTest, ARecordNotWrittenIsFinishedFromTheJournalByTheNe
   const long line = saleLine(4, "N");
   failNth(Op::Write, 1, EIO, "estoque.dbf");
   EXPECT_TRUE(book(engine::db(), line, jose));
-  engine::fileio::setHook({});
+  engine::faults::inject({});
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].osCode, EIO);
   errors.clear();

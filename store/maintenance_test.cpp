@@ -28,7 +28,7 @@ namespace store {
 namespace {
 
 namespace fs = std::filesystem;
-using engine::fileio::Op;
+using engine::faults::Op;
 using engine::testing::FailingSteps;
 
 struct ProgramEnded {
@@ -53,7 +53,7 @@ class MaintenanceTest : public testing::ShopFolderTest {
     toolkit::DESKTOP("Teste");
   }
   void TearDown() override {
-    engine::fileio::setHook({});
+    engine::faults::inject({});
     engine::db().closeAll();
     toolkit::setProgramExit(nullptr);
     terminal::setTerminal(nullptr);

@@ -13,7 +13,7 @@
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/engine/crash_points.h"
-#include "store/engine/file_io.h"
+#include "store/engine/faulty_file_system.h"
 #include "store/engine/host_path.h"
 #include "store/engine/table_writer.h"
 #include "store/store_test_fixture.h"
@@ -86,15 +86,15 @@ class TableReplacementTest : public testing::ShopFolderTest {
 class FailingMove {
  public:
   FailingMove(const std::string& table, bool back) {
-    engine::fileio::setHook([table, back](const engine::fileio::Step& s) {
+    engine::faults::inject([table, back](const engine::faults::Step& s) {
       const std::string from = s.from ? s.from : "";
-      const bool moves = s.op == engine::fileio::Op::Rename && s.path && std::string(s.path).ends_with(table);
+      const bool moves = s.op == engine::faults::Op::Rename && s.path && std::string(s.path).ends_with(table);
       if (moves && (from.ends_with("-novo") || (back && from.ends_with("-anterior"))))
-        return engine::fileio::Answer{engine::fileio::Fault::Fail, EIO};
-      return engine::fileio::Answer{};
+        return engine::faults::Answer{engine::faults::Fault::Fail, EIO};
+      return engine::faults::Answer{};
     });
   }
-  ~FailingMove() { engine::fileio::setHook({}); }
+  ~FailingMove() { engine::faults::inject({}); }
 };
 
 TEST_F(TableReplacementTest, EveryTableTakesItsNewContents) {
