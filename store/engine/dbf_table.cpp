@@ -87,11 +87,15 @@ Table::OpenResult Table::openOnce(const std::string& path, bool exclusive, std::
     status = Status::failure(kGenOpen, err, "lock", "Open error");
     return OpenResult::Failed;
   }
+  // A failed read is a read error, never taken for a damaged header.
   char first[kHeaderSize];
   ssize_t got = preadFull(fd, first, sizeof first, 0);
-  int headerLength = got == kHeaderSize ? headerLengthOf(std::string_view(first, sizeof first)) : 0;
-  std::string header(static_cast<std::size_t>(std::max(headerLength, kHeaderSize)), '\0');
-  got = preadFull(fd, header.data(), header.size(), 0);
+  std::string header;
+  if (got >= 0) {
+    const int headerLength = got == kHeaderSize ? headerLengthOf(std::string_view(first, sizeof first)) : 0;
+    header.resize(static_cast<std::size_t>(std::max(headerLength, kHeaderSize)));
+    got = preadFull(fd, header.data(), header.size(), 0);
+  }
   if (got < 0) {
     status = readFailure(static_cast<int>(-got));
     return OpenResult::Failed;
