@@ -2,7 +2,7 @@
 // refused through the error handler with no record changed: the journal must be on disk before
 // any record is written. One whose journal cannot be emptied is made, and leaves no journal to
 // be finished again; one whose goods record cannot be written leaves its journal to the next
-// booking, which finishes it.
+// booking, which finishes it, and so does one whose left journal cannot be read at first.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -166,6 +166,34 @@ TEST_F(BookingJournalFaultTest, ARecordNotWrittenIsFinishedFromTheJournalByTheNe
   engine::faults::inject({});
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].osCode, EIO);
+  errors.clear();
+  EXPECT_TRUE(store::unfinishedJournals());
+  EXPECT_TRUE(book(engine::db(), saleLine(1, "S"), maria));
+  EXPECT_FALSE(store::unfinishedJournals());
+  EXPECT_TRUE(field(store::kSaida, line, "BAIXA").logical());
+  EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), 95);
+  EXPECT_TRUE(errors.empty());
+}
+
+// A left journal that cannot be read is told with its name and stays whole for the next attempt:
+// a read error is no reason to drop the changes it would finish.
+TEST_F(BookingJournalFaultTest, ALeftJournalThatCannotBeReadStaysToBeFinishedLater) {
+  setStock(100);
+  const long line = saleLine(4, "N");
+  failNth(Op::Write, 1, EIO, "estoque.dbf");
+  EXPECT_TRUE(book(engine::db(), line, jose));
+  engine::faults::inject({});
+  errors.clear();
+  {
+    engine::testing::FailingSteps unreadable(Op::Read, EIO, ".jnl");
+    EXPECT_FALSE(store::finishJournals());
+    EXPECT_GT(unreadable.failed(), 0);
+  }
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0].genCode, engine::kGenRead);
+  EXPECT_EQ(errors[0].osCode, EIO);
+  EXPECT_TRUE(errors[0].fileName.ends_with(".jnl")) << errors[0].fileName;
+  EXPECT_TRUE(errors[0].canRetry);
   errors.clear();
   EXPECT_TRUE(store::unfinishedJournals());
   EXPECT_TRUE(book(engine::db(), saleLine(1, "S"), maria));

@@ -492,8 +492,8 @@ bool takeByte(int fd, off_t byte, const std::string& path) {
 
 // Finishes the journal when its writer is gone (after waiting for any station finishing it, and
 // for a writer the last look found dying), in the finishing station's workspace w. A live
-// station's journal is left untouched: its bytes are looked at, not taken. False when a table it
-// names could not be opened: the journal then stays whole.
+// station's journal is left untouched: its bytes are looked at, not taken. False when it could
+// not be read or a table it names could not be opened: the journal then stays whole.
 bool finishIfLeft(engine::Workspace& w, const std::string& path) {
   const int fd = engine::fileSystem().open(path, O_RDWR, 0);
   if (fd < 0) return true;
@@ -506,9 +506,13 @@ bool finishIfLeft(engine::Workspace& w, const std::string& path) {
   if (!isOwn(fd) && !live && takeByte(fd, kFinishingByte, path) && engine::stillNamed(fd, path) &&
       (engine::locks::tryLock(fd, kOwnerByte, Kind::Write) == 0 || (dying && takeByte(fd, kOwnerByte, path)))) {
     std::vector<JournalEntry> entries;
-    JournalRead read;
-    while ((read = parseJournal(fileText(fd), entries)) == JournalRead::Malformed && readAgainAfterRefusing(path)) {
+    std::string text;
+    JournalRead read = JournalRead::Nothing;
+    bool readable;
+    while ((readable = engine::readAllOrRaise(fd, path, text)) &&
+           (read = parseJournal(text, entries)) == JournalRead::Malformed && readAgainAfterRefusing(path)) {
     }
+    if (!readable) whole = false;
     if (read == JournalRead::Entries)
       for (const JournalEntry& e : entries) {
         if (openArea(w, e.area)) finishEntry(w, e);
