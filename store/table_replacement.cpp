@@ -189,7 +189,10 @@ bool finishLeft(const std::string& path) {
   }
   JournalText j;
   std::string text;
-  engine::readAll(fd, text);
+  if (!engine::readAllOrRaise(fd, path, text)) {
+    ::close(fd);
+    return false;  // unread: it stays for the next attempt
+  }
   if (!parse(text, j)) {
     engine::ErrorInfo e;
     e.genCode = engine::kGenCorruption;

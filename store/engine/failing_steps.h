@@ -36,14 +36,13 @@ inline std::string stepFile(const faults::Step& step) {
 // any file) fails with `err`.
 class FailingSteps {
  public:
-  FailingSteps(faults::Op op, int err, std::string fileEnd = "") : failed_(std::make_shared<int>(0)) {
-    faults::inject([op, err, fileEnd = std::move(fileEnd), failed = failed_](const faults::Step& step) {
-      if (step.op != op || !stepFile(step).ends_with(fileEnd)) return faults::Answer{};
-      ++*failed;
-      return faults::Answer{faults::Fault::Fail, err};
-    });
-  }
-  ~FailingSteps() { faults::inject({}); }
+  FailingSteps(faults::Op op, int err, std::string fileEnd = "")
+      : failed_(std::make_shared<int>(0)),
+        faults_([op, err, fileEnd = std::move(fileEnd), failed = failed_](const faults::Step& step) {
+          if (step.op != op || !stepFile(step).ends_with(fileEnd)) return faults::Answer{};
+          ++*failed;
+          return faults::Answer{faults::Fault::Fail, err};
+        }) {}
   FailingSteps(const FailingSteps&) = delete;
   FailingSteps& operator=(const FailingSteps&) = delete;
 
@@ -51,6 +50,7 @@ class FailingSteps {
 
  private:
   std::shared_ptr<int> failed_;
+  faults::ScopedFaults faults_;  // over the faults already in place
 };
 
 }  // namespace engine::testing

@@ -78,4 +78,18 @@ class FaultyFileSystem final : public FileSystem {
 // system; an empty hook puts the operating system's back.
 void inject(Hook hook);
 
+// While in scope, the hook's faults over the file system in place before (which may fail or stop
+// steps of its own: a step this hook lets through goes on to it); that one is back at the end.
+class ScopedFaults {
+ public:
+  explicit ScopedFaults(Hook hook) : below_(fileSystem()), faulty_(std::move(hook), below_) { setFileSystem(&faulty_); }
+  ~ScopedFaults() { setFileSystem(&below_); }
+  ScopedFaults(const ScopedFaults&) = delete;
+  ScopedFaults& operator=(const ScopedFaults&) = delete;
+
+ private:
+  FileSystem& below_;
+  FaultyFileSystem faulty_;
+};
+
 }  // namespace engine::faults
