@@ -41,7 +41,9 @@ int FaultyFileSystem::rename(const std::string& from, const std::string& to) {
 }
 
 int FaultyFileSystem::link(const std::string& from, const std::string& to) {
-  if (int err = ask({Op::Rename, -1, to.c_str(), from.c_str()}); err != 0) return err;
+  Step step{Op::Rename, -1, to.c_str(), from.c_str()};
+  step.replaces = false;
+  if (int err = ask(step); err != 0) return err;
   return base_.link(from, to);
 }
 

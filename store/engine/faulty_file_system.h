@@ -36,6 +36,7 @@ struct Step {
   off_t at = 0;                // the offset of a read or write; a lock's first byte
   std::size_t size = 0;        // the bytes of a read or write
   LockMode lockMode = LockMode::Try;
+  bool replaces = true;  // a rename (replaces what the new name names) or a link (never does)
 };
 
 enum class Fault { Proceed, Fail, Crash };

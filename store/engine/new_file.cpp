@@ -68,7 +68,10 @@ Status NewFile::putInPlace(Placement placement, bool* existed) {
   bool taken = false;
   if (Status s = placeUnlessTaken(name_, taken); !s.ok()) return s;
   if (existed) *existed = taken;
-  return taken ? Status::success() : placed(name_);
+  if (!taken) return placed(name_);
+  fileSystem().remove(scratch_);  // not needed: the file named so stays
+  scratch_.clear();
+  return Status::success();
 }
 
 Status NewFile::putAtFreeName(const std::function<std::string(int)>& nameFor, int first, int& used) {
