@@ -37,9 +37,6 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The file that holds the table: a symbolic link's target, so the link stays a link.
-std::string realFileOf(const std::string& table) { return engine::replacedFile(table); }
-
 struct JournalText {
   std::string direction;
   std::string tag;
@@ -98,11 +95,11 @@ class HeldJournal {
 };
 
 void syncFoldersOf(const std::vector<std::string>& tables) {
-  for (const std::string& t : tables) engine::syncFolderOf(realFileOf(t));
+  for (const std::string& t : tables) engine::syncFolderOf(engine::replacedFile(t));
 }
 
 void removeKept(const std::vector<std::string>& tables, const std::string& tag) {
-  for (const std::string& t : tables) engine::fileSystem().remove(keptFileOf(realFileOf(t), tag));
+  for (const std::string& t : tables) engine::fileSystem().remove(keptFileOf(engine::replacedFile(t), tag));
   syncFoldersOf(tables);
 }
 
@@ -122,7 +119,7 @@ Status copyOf(const std::string& file, const std::string& kept) {
 // The old contents of every table kept beside it until the replacement ends.
 Status keepOld(const std::vector<std::string>& tables, const std::string& tag) {
   for (const std::string& t : tables) {
-    const std::string file = realFileOf(t);
+    const std::string file = engine::replacedFile(t);
     const std::string kept = keptFileOf(file, tag);
     engine::fileSystem().remove(kept);
     if (engine::fileSystem().link(file, kept) == 0) continue;
@@ -135,7 +132,7 @@ Status keepOld(const std::vector<std::string>& tables, const std::string& tag) {
 // Forward: every fresh file still beside its table is renamed over it.
 Status moveFreshIn(const std::vector<std::string>& tables, const std::string& tag) {
   for (const std::string& t : tables) {
-    const std::string file = realFileOf(t);
+    const std::string file = engine::replacedFile(t);
     const std::string fresh = freshFileOf(file, tag);
     if (!exists(fresh)) continue;  // already in place
     if (int err = engine::fileSystem().rename(fresh, file); err != 0) return failure(engine::kGenCreate, err, "rename");
@@ -147,7 +144,7 @@ Status moveFreshIn(const std::vector<std::string>& tables, const std::string& ta
 // Back: every kept file still beside its table is renamed over it, the fresh files go.
 Status moveKeptBack(const std::vector<std::string>& tables, const std::string& tag) {
   for (const std::string& t : tables) {
-    const std::string file = realFileOf(t);
+    const std::string file = engine::replacedFile(t);
     const std::string kept = keptFileOf(file, tag);
     if (int err = exists(kept) ? engine::fileSystem().rename(kept, file) : 0; err != 0)
       return failure(engine::kGenCreate, err, "rename");

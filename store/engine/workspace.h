@@ -273,7 +273,7 @@ bool fileExists(const std::string& pathOrPattern);  // "*" and "?" wildcards in 
 // the folder cannot be read.
 std::vector<std::string> matchingFiles(const std::string& pattern);
 
-// The scratch copies ("<file>.~PID-n", "<file>.~PID-copy") that a compaction, a sort or a copy
+// The scratch files ("<file>.~PID-n", new_file.h) that a compaction, a sort or a copy
 // killed midway left beside the file: those whose process is gone and whose file no station
 // holds. By path.
 std::vector<std::string> abandonedScratch(const std::string& tablePath);
