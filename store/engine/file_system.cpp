@@ -5,21 +5,8 @@
 #include <unistd.h>
 
 namespace engine {
-namespace {
 
-FileSystem*& installed() {
-  static FileSystem* fs = nullptr;
-  return fs;
-}
-
-}  // namespace
-
-FileSystem& fileSystem() {
-  FileSystem* fs = installed();
-  return fs ? *fs : posixFileSystem();
-}
-
-void setFileSystem(FileSystem* fs) { installed() = fs; }
+void setFileSystem(FileSystem* fs) { detail::installedFileSystem = fs ? fs : &posixFileSystem(); }
 
 int readAll(int fd, std::string& out) {
   out.clear();

@@ -67,8 +67,13 @@ class FileSystem {
 // The operating system's files.
 FileSystem& posixFileSystem();
 
+namespace detail {
+extern FileSystem* installedFileSystem;  // never null
+}  // namespace detail
+
 // The file system of the whole program (the operating system's unless a test installs another).
-FileSystem& fileSystem();
+// Inline: every record lock and read asks for it.
+inline FileSystem& fileSystem() { return *detail::installedFileSystem; }
 void setFileSystem(FileSystem* fs);  // nullptr puts the operating system's back
 
 // Helpers made of the calls above.

@@ -98,11 +98,13 @@ class PosixFileSystem final : public FileSystem {
   }
 };
 
+// Constant-initialised, so the program's file system is in place before any static constructor.
+constinit PosixFileSystem posix;
+
 }  // namespace
 
-FileSystem& posixFileSystem() {
-  static PosixFileSystem posix;
-  return posix;
-}
+FileSystem& posixFileSystem() { return posix; }
+
+FileSystem* detail::installedFileSystem = &posix;
 
 }  // namespace engine
