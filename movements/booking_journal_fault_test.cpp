@@ -157,50 +157,41 @@ TEST_F(BookingJournalFaultTest, RetryAfterAJournalFailureBooksOnce) {
 }
 
 // The goods record failing to be written after the journal is on disk: the journal is left to
-// the next booking, which finishes it, so the line and the goods agree again.
+// the next booking, which finishes it, so the line and the goods agree again. A left journal
+// that cannot be read at first is told with its name and stays whole for that booking: a read
+// error is no reason to drop the changes it would finish.
 TEST_F(BookingJournalFaultTest, ARecordNotWrittenIsFinishedFromTheJournalByTheNextBooking) {
-  setStock(100);
-  const long line = saleLine(4, "N");
-  failNth(Op::Write, 1, EIO, "estoque.dbf");
-  EXPECT_TRUE(book(engine::db(), line, jose));
-  engine::faults::inject({});
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].osCode, EIO);
-  errors.clear();
-  EXPECT_TRUE(store::unfinishedJournals());
-  EXPECT_TRUE(book(engine::db(), saleLine(1, "S"), maria));
-  EXPECT_FALSE(store::unfinishedJournals());
-  EXPECT_TRUE(field(store::kSaida, line, "BAIXA").logical());
-  EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), 95);
-  EXPECT_TRUE(errors.empty());
-}
-
-// A left journal that cannot be read is told with its name and stays whole for the next attempt:
-// a read error is no reason to drop the changes it would finish.
-TEST_F(BookingJournalFaultTest, ALeftJournalThatCannotBeReadStaysToBeFinishedLater) {
-  setStock(100);
-  const long line = saleLine(4, "N");
-  failNth(Op::Write, 1, EIO, "estoque.dbf");
-  EXPECT_TRUE(book(engine::db(), line, jose));
-  engine::faults::inject({});
-  errors.clear();
-  {
-    engine::testing::FailingSteps unreadable(Op::Read, EIO, ".jnl");
-    EXPECT_FALSE(store::finishJournals());
-    EXPECT_GT(unreadable.failed(), 0);
+  for (const bool unreadableFirst : {false, true}) {
+    SCOPED_TRACE(unreadableFirst ? "the journal unreadable at first" : "the journal read at once");
+    setStock(100);
+    const long line = saleLine(4, "N");
+    failNth(Op::Write, 1, EIO, "estoque.dbf");
+    EXPECT_TRUE(book(engine::db(), line, jose));
+    engine::faults::inject({});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].osCode, EIO);
+    errors.clear();
+    EXPECT_TRUE(store::unfinishedJournals());
+    if (unreadableFirst) {
+      {
+        engine::testing::FailingSteps unreadable(Op::Read, EIO, ".jnl");
+        EXPECT_FALSE(store::finishJournals());
+        EXPECT_GT(unreadable.failed(), 0);
+      }
+      ASSERT_FALSE(errors.empty());
+      EXPECT_EQ(errors[0].genCode, engine::kGenRead);
+      EXPECT_EQ(errors[0].osCode, EIO);
+      EXPECT_TRUE(errors[0].fileName.ends_with(".jnl")) << errors[0].fileName;
+      EXPECT_TRUE(errors[0].canRetry);
+      errors.clear();
+      EXPECT_TRUE(store::unfinishedJournals());
+    }
+    EXPECT_TRUE(book(engine::db(), saleLine(1, "S"), maria));
+    EXPECT_FALSE(store::unfinishedJournals());
+    EXPECT_TRUE(field(store::kSaida, line, "BAIXA").logical());
+    EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), 95);
+    EXPECT_TRUE(errors.empty());
   }
-  ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors[0].genCode, engine::kGenRead);
-  EXPECT_EQ(errors[0].osCode, EIO);
-  EXPECT_TRUE(errors[0].fileName.ends_with(".jnl")) << errors[0].fileName;
-  EXPECT_TRUE(errors[0].canRetry);
-  errors.clear();
-  EXPECT_TRUE(store::unfinishedJournals());
-  EXPECT_TRUE(book(engine::db(), saleLine(1, "S"), maria));
-  EXPECT_FALSE(store::unfinishedJournals());
-  EXPECT_TRUE(field(store::kSaida, line, "BAIXA").logical());
-  EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), 95);
-  EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace

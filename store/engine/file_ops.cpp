@@ -40,12 +40,8 @@ Status writeCopy(int in, NewFile& out) {
 Status copyOnce(const std::string& from, const std::string& to) {
   const int in = fileSystem().open(from, O_RDONLY, 0);
   if (in < 0) return Status::failure(kGenOpen, -in, "open", "Open error");
-  NewFileOptions options;
-  options.likeFd = fileSystem().open(to, O_RDONLY, 0);
-  options.lockRequired = false;
   NewFile out;
-  Status status = out.begin(to, options);
-  if (options.likeFd >= 0) ::close(options.likeFd);
+  Status status = out.beginReplacing(to);
   if (status.ok()) status = writeCopy(in, out);
   ::close(in);
   if (status.ok()) status = out.putInPlace(NewFile::Placement::Replace);

@@ -109,14 +109,19 @@ int NewFile::releaseFd() {
   return fd;
 }
 
-Status replaceWith(const std::string& name, std::string_view bytes) {
+Status NewFile::beginReplacing(const std::string& name) {
   const std::string target = replacedFile(name);
   NewFileOptions options;
   options.likeFd = fileSystem().open(target, O_RDONLY, 0);
   options.lockRequired = false;
-  NewFile file;
-  Status s = file.begin(target, options);
+  Status s = begin(target, options);
   if (options.likeFd >= 0) ::close(options.likeFd);
+  return s;
+}
+
+Status replaceWith(const std::string& name, std::string_view bytes) {
+  NewFile file;
+  Status s = file.beginReplacing(name);
   if (s.ok()) s = file.write(bytes, 0);
   if (s.ok()) s = file.putInPlace(NewFile::Placement::Replace);
   return s;

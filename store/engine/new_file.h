@@ -38,6 +38,10 @@ class NewFile {
 
   // Creates the scratch file beside `name`, open for reading and writing.
   Status begin(const std::string& name, const NewFileOptions& options = {});
+  // The same, for a file that will replace what `name` names now: the new one takes its mode,
+  // owner and group, and a symbolic link stays a link (its target is replaced). A file system
+  // that takes no lock is no obstacle.
+  Status beginReplacing(const std::string& name);
   int fd() const { return fd_; }
 
   Status write(std::string_view bytes, off_t at);
@@ -64,9 +68,8 @@ class NewFile {
   int fd_ = -1;
 };
 
-// Replaces the file `name` by one holding `bytes`, through a NewFile: readers see the old file or
-// the whole new one. The new file keeps the old one's mode, owner and group, and a symbolic link
-// stays a link (its target is replaced). A file system that takes no lock is no obstacle.
+// Replaces the file `name` by one holding `bytes` (beginReplacing, write, putInPlace): readers see
+// the old file or the whole new one.
 Status replaceWith(const std::string& name, std::string_view bytes);
 
 // The file a replacement must take the place of: the target of a symbolic link, so the link
