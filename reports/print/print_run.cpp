@@ -1,13 +1,14 @@
 #include "reports/print/print_run.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
 #include "reports/print/print_layout.h"
 #include "reports/print/print_output.h"
 #include "reports/print/printer.h"
+#include "store/engine/file_system.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/screen.h"
 #include "toolkit/terminal/terminal.h"
@@ -56,11 +57,14 @@ void showFailure(const PrintStatus& status) {
   if (!status.ok) toolkit::MSGBOX1(failureLines(status, kNoticeWidth));
 }
 
+// The file's text; empty when it cannot be read.
 std::string fileText(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  const int fd = engine::fileSystem().open(path, O_RDONLY, 0);
+  if (fd < 0) return text;
+  if (engine::readAll(fd, text) != 0) text.clear();
+  ::close(fd);
+  return text;
 }
 
 }  // namespace
