@@ -504,6 +504,22 @@ core::Value FieldRef::value() const {
   return bytes.empty() ? core::Value() : decodeField(def_, bytes.data());
 }
 
+double FieldRef::num() const {
+  const std::string_view bytes = stored();
+  return def_.type == 'N' && !bytes.empty() ? storedNumber(bytes.data(), def_.width) : 0.0;
+}
+
+core::Number FieldRef::number() const {
+  if (def_.type != 'N') return core::Number{};
+  return core::Number{num(), def_.width, def_.decimals};
+}
+
+core::Date FieldRef::date() const {
+  const std::string_view bytes = stored();
+  if (def_.type != 'D' || bytes.empty()) return core::Date();
+  return core::Date::parseStored(bytes).value_or(core::Date());
+}
+
 std::string_view FieldRef::stale() const {
   if (record_ == &kNoRecord)
     raiseUsage(kGenNoField, "Field read through a handle never resolved", "", "FIELD");

@@ -219,8 +219,10 @@ class FieldRef {
   }
   std::string text() const;  // fieldText of the current record: a copy of its own
   core::Value value() const;
-  double num() const { return value().num(); }
-  core::Date date() const { return value().date(); }
+  // Typed reads of the stored bytes, each the same as value()'s accessor, without a Value.
+  double num() const;
+  core::Number number() const;  // with the field's width and decimals (a numeric field)
+  core::Date date() const;
   bool logical() const { return value().logical(); }
 
  private:
