@@ -5,7 +5,9 @@
 // ROUNDS times each, and the best processor time of each side is compared: the speed of a
 // shared machine swings from one second to the next, so only figures taken side by side make a
 // ratio. Then the balance printed as text (dir:) and as PDF (pdf:) in turns.
-//   report_bench [GOODS [ROUNDS]]   (default 100,000 goods, 5 rounds)
+//   report_bench [GOODS [ROUNDS [ONLY [SAVE]]]]   (default 100,000 goods, 5 rounds; ONLY: the
+//   reports whose label holds that text, without the text and PDF comparison, for a profiler;
+//   SAVE: a folder that receives what each report printed, to compare two builds byte for byte)
 // The shop: GOODS goods in three tax classes and ten groups, GOODS / 20 clients, 2,000 suppliers,
 // 20 employees, 5 x GOODS sale lines and 2 x GOODS inflow lines, one movement line in ten of
 // the first goods item.
@@ -290,12 +292,22 @@ Floor floorOnce(const Report& r, const std::string& printed) {
   return f;
 }
 
-void timeReports(HeadlessTerminal& term, int rounds) {
+// Saved under the routine's name, the one in the label's parentheses.
+void save(const std::string& folder, const Report& r, const std::string& printed) {
+  const std::string label = r.label;
+  const std::size_t open = label.rfind('(') + 1;
+  const std::string name = label.substr(open, label.find_first_of(":)", open) - open);
+  std::ofstream((std::filesystem::path(folder) / name).string(), std::ios::binary) << printed;
+}
+
+void timeReports(HeadlessTerminal& term, int rounds, const std::string& only, const std::string& saveTo) {
   std::printf("%-52s %9s %9s %9s %7s %9s\n", "report (processor time, best of each side)", "report", "scan", "+ write",
               "ratio", "printed");
   for (const Report& r : reportsToRun()) {
+    if (std::string(r.label).find(only) == std::string::npos) continue;
     std::string printed;
     double best = runReport(term, r, &printed);  // also warms the page cache
+    if (!saveTo.empty()) save(saveTo, r, printed);
     Floor floor = floorOnce(r, printed);
     for (int i = 1; i < rounds; ++i) {
       const Floor f = floorOnce(r, printed);
@@ -346,6 +358,8 @@ void balanceTextAndPdf(HeadlessTerminal& term, int rounds) {
 int main(int argc, char** argv) {
   const long goods = argc > 1 ? std::atol(argv[1]) : 100000;
   const int rounds = std::max(1, argc > 2 ? std::atoi(argv[2]) : 5);
+  const std::string only = argc > 3 ? argv[3] : "";
+  const std::string saveTo = argc > 4 ? std::filesystem::absolute(argv[4]).string() : "";
   const ShopSize size{goods, std::max(1L, goods / 20), 2000, 20, 5 * goods, 2 * goods};
   store::testing::ShopFolder shop("estoque-report-bench");
   HeadlessTerminal term;
@@ -369,8 +383,8 @@ int main(int argc, char** argv) {
   print::setPrinter(printer.get());
   std::filesystem::create_directories(kJobs);
 
-  timeReports(term, rounds);
-  balanceTextAndPdf(term, rounds);
+  timeReports(term, rounds, only, saveTo);
+  if (only.empty()) balanceTextAndPdf(term, rounds);
 
   print::setPrinter(nullptr);
   engine::db().closeAll();
