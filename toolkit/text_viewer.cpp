@@ -12,10 +12,13 @@ namespace toolkit {
 
 namespace {
 
-// Puts `c` at `col` of `line`; a blank never hides what an earlier pass printed there.
-void overprint(std::string& line, std::size_t col, char c) {
-  if (line.size() <= col) line.resize(col + 1, ' ');
-  if (c != ' ') line[col] = c;
+// Puts `run` from `col` of `line`; a blank never hides what an earlier pass printed there.
+void overprint(std::string& line, std::size_t col, std::string_view run) {
+  if (line.size() < col) line.resize(col, ' ');
+  const std::size_t over = std::min(run.size(), line.size() - col);  // over an earlier pass
+  for (std::size_t i = 0; i < over; ++i)
+    if (run[i] != ' ') line[col + i] = run[i];
+  line.append(run.substr(over));
 }
 
 struct View {
@@ -67,16 +70,16 @@ bool move(View& v, int key, long widest) {
 
 std::vector<std::string> textLines(std::string_view text) {
   std::vector<std::string> lines(1);
-  std::size_t col = 0;
-  for (char c : text) {
-    if (c == '\n') {
-      lines.emplace_back();
-      col = 0;
-    } else if (c == '\r') {
-      col = 0;
-    } else {
-      overprint(lines.back(), col++, c);
-    }
+  while (true) {
+    // One line up to its LF, in passes that each CR starts again from column 0.
+    const std::size_t lf = text.find('\n');
+    std::string_view line = text.substr(0, lf);
+    for (std::size_t cr; (cr = line.find('\r')) != std::string_view::npos; line.remove_prefix(cr + 1))
+      overprint(lines.back(), 0, line.substr(0, cr));
+    overprint(lines.back(), 0, line);
+    if (lf == std::string_view::npos) break;
+    lines.emplace_back();
+    text.remove_prefix(lf + 1);
   }
   if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
   return lines;

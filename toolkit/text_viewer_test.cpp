@@ -19,6 +19,11 @@ TEST(TextLines, LaidOutAsOnPaper) {
       {"a CR overprints; blanks hide nothing", "Total: 12\r______", {"______ 12"}},
       {"a form feed stays where it stands", "fim\f\r\nnova", {"fim\f", "nova"}},
       {"empty rows stay", "a\r\n\r\n\r\nb", {"a", "", "", "b"}},
+      {"a later pass runs on past an earlier one", "ab\rXYZW\r\n", {"XYZW"}},
+      {"blanks of a later pass keep the earlier characters", "abc\r  Z\r  \r", {"abZ"}},
+      {"blanks past the end are kept", "ab\r    \r\n", {"ab  "}},
+      {"several passes, the last one shortest", "1234\r__\r*", {"*_34"}},
+      {"a LF alone ends the line too; a last line without one is kept", "um\ndois", {"um", "dois"}},
   };
   for (const Case& c : cases) EXPECT_EQ(textLines(c.text), c.lines) << c.what;
 }
