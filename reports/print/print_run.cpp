@@ -1,7 +1,6 @@
 #include "reports/print/print_run.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
@@ -57,10 +56,11 @@ void showFailure(const PrintStatus& status) {
 }
 
 std::string fileText(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string text(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
+  in.seekg(0);
+  text.resize(static_cast<std::size_t>(in.read(text.data(), static_cast<std::streamsize>(text.size())).gcount()));
+  return text;
 }
 
 }  // namespace
