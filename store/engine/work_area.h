@@ -18,7 +18,7 @@ namespace engine {
 
 // One work area. Invariant: when a table is open, cur points at the current record's bytes
 // (blanks at the end position): into the table's read-ahead block while a scan serves it
-// (read only), else at rec. Changes are made in rec only (own() first); dirty says rec
+// (read only), else at rec; with no table, at one blank. Changes are made in rec only (own() first); dirty says rec
 // differs from the file. The block is refilled only by the table's scans, and every caller
 // of those calls own() or moves the pointer first, so cur never sees a refilled block.
 struct Workspace::Area {
@@ -27,7 +27,7 @@ struct Workspace::Area {
   Condition filter;
   std::string filterText;
   std::string rec;
-  const char* cur = nullptr;
+  const char* cur = " ";
   long recno = 0;
   bool eof = true, bof = false, found = false, dirty = false;
   long lockedRecord = 0;  // the one record lock the station holds here; 0 when none
@@ -115,21 +115,17 @@ struct Workspace::Area {
   }
 
   // Record n from the scan block, refilled when it no longer holds n or, when the scan
-  // looks at the clock for this record, no longer serves.
+  // looks at the clock for this record, no longer serves. Inline: a scan asks it at every
+  // record; the refill, once a block, is not.
   bool loadScanned(long n, bool forward, bool lookAtClock) {
     const char* p = table->held(n);
-    if (!p || (lookAtClock && !table->fresh())) {
-      own();  // the refill overwrites the block, and the error hook may look at the record
-      Status s;
-      while (!(s = table->scanRecord(n, forward, &p)).ok() && retryAfter(s, file())) {
-      }
-      if (!s.ok()) return false;
-    }
+    if (!p || (lookAtClock && !table->fresh())) return loadRefilled(n, forward);
     cur = p;
     recno = n;
     eof = false;
     return true;
   }
+  bool loadRefilled(long n, bool forward);
 
   // A scan looks at the clock for its first record and then once in every 32: the block
   // stays within its freshness by a few microseconds, and a long scan saves a call a record.

@@ -49,6 +49,7 @@ const Workspace::Area& Workspace::area() const { return *currentArea_; }
 void Workspace::setCurrent(int n) {
   current_ = n;
   currentArea_ = areas_[static_cast<std::size_t>(n - 1)].get();
+  currentRecord_ = &currentArea_->cur;
 }
 
 bool Workspace::requireTable(const char* operation) const {
@@ -292,10 +293,7 @@ void Workspace::setDeleteFlag(const char* operation, char flag) {
   a.dirty = true;
 }
 
-bool Workspace::deleted() const {
-  const Area& a = area();
-  return a.table && !a.eof && a.cur[0] == kDeletedFlag;
-}
+static_assert(kDeletedFlag == '*', "Workspace::deleted() tests the delete flag inline");
 
 bool Workspace::rlock() { return lockRecord(false); }
 bool Workspace::waitLock() { return lockRecord(true); }
@@ -375,6 +373,19 @@ const FieldSpec& Workspace::fieldSpec(int pos) const {
 std::string Workspace::fieldName(int pos) const { return fieldSpec(pos).name; }
 
 int Workspace::fieldPos(std::string_view name) const { return used() ? area().fieldIndex(name) + 1 : 0; }
+
+bool Workspace::Area::loadRefilled(long n, bool forward) {
+  own();  // the refill overwrites the block, and the error hook may look at the record
+  const char* p = nullptr;
+  Status s;
+  while (!(s = table->scanRecord(n, forward, &p)).ok() && retryAfter(s, file())) {
+  }
+  if (!s.ok()) return false;
+  cur = p;
+  recno = n;
+  eof = false;
+  return true;
+}
 
 // A name not among the last few asked is searched for (case ignored) and takes the oldest slot.
 const FieldLayout* Workspace::Area::findField(std::string_view name) const {
@@ -526,11 +537,6 @@ std::string_view FieldRef::stale() const {
   else
     raiseUsage(kGenNoTable, "Field read after its table was closed", "", def_.name);
   return {};
-}
-
-Workspace& db() {
-  static Workspace workspace;
-  return workspace;
 }
 
 }  // namespace engine

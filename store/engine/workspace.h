@@ -118,7 +118,9 @@ class Workspace {
 
   void deleteRecord();
   void recall();
-  bool deleted() const;
+  // Inline: conditions ask it at every record of a scan. No table, or the end position, has a
+  // blank record, never marked.
+  bool deleted() const { return (*currentRecord_)[0] == '*'; }
 
   // Record locks. rlock tries once; waitLock blocks in the kernel until granted. Both first
   // give back the station's other record locks on this table and answer true at once when
@@ -185,6 +187,7 @@ class Workspace {
   std::vector<std::unique_ptr<Area>> areas_;
   int current_ = 1;
   Area* currentArea_ = nullptr;  // areas_[current_ - 1]: every call starts from it
+  const char* const* currentRecord_ = nullptr;  // that area's current record bytes
   void setCurrent(int n);
   bool exclusive_ = false;
 };
@@ -241,8 +244,12 @@ class FieldRef {
   FieldSpec def_{"", 'C', 0, 0};
 };
 
-// The station's workspace used by the whole program.
-Workspace& db();
+// The station's workspace used by the whole program. Inline: report loops and conditions ask
+// for it at every record.
+inline Workspace& db() {
+  static Workspace workspace;
+  return workspace;
+}
 
 // Creates an empty table file with the fields; never overwrites (answers false when the file
 // exists). Failures go to the error hook.
