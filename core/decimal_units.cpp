@@ -65,8 +65,8 @@ std::optional<DecimalUnits> decimalUnits(double v, int decimals) {
   return n;
 }
 
-void appendUnits(std::string& out, const DecimalUnits& n) {
-  char digits[48];  // 20 digits of the count, 22 leading zeros at most
+int writeUnits(char* out, const DecimalUnits& n) {
+  char digits[kUnitsTextMax];  // 20 digits of the count, 22 leading zeros at most
   int at = sizeof digits;
   std::uint64_t rest = n.units;
   do {
@@ -74,12 +74,20 @@ void appendUnits(std::string& out, const DecimalUnits& n) {
     rest /= 10;
   } while (rest != 0);
   while (static_cast<int>(sizeof digits) - at <= n.decimals) digits[--at] = '0';
-  const auto whole = static_cast<std::size_t>(static_cast<int>(sizeof digits) - at - n.decimals);
-  if (n.negative && n.units != 0) out += '-';
-  out.append(digits + at, whole);
-  if (n.decimals == 0) return;
-  out += '.';
-  out.append(digits + at + whole, static_cast<std::size_t>(n.decimals));
+  const int whole = static_cast<int>(sizeof digits) - at - n.decimals;
+  char* p = out;
+  if (n.negative && n.units != 0) *p++ = '-';
+  for (int i = 0; i < whole; ++i) *p++ = digits[at + i];
+  if (n.decimals > 0) {
+    *p++ = '.';
+    for (int i = 0; i < n.decimals; ++i) *p++ = digits[at + whole + i];
+  }
+  return static_cast<int>(p - out);
+}
+
+void appendUnits(std::string& out, const DecimalUnits& n) {
+  char text[kUnitsTextMax];
+  out.append(text, static_cast<std::size_t>(writeUnits(text, n)));
 }
 
 }  // namespace core

@@ -29,8 +29,11 @@ std::optional<DecimalUnits> decimalUnits(double v, int decimals);
 // Both answer 0.
 std::uint64_t halfAwayUnits(double magnitude, int decimals, int& kept);
 
-// Appends the rounded number as "%.*f" writes it: at least one digit before the point, exactly
-// `decimals` after it, a '-' first when negative and not zero.
+// The rounded number as "%.*f" writes it: at least one digit before the point, exactly
+// `decimals` after it, a '-' first when negative and not zero. writeUnits writes it at `out`
+// (room for kUnitsTextMax characters) and answers its length.
+inline constexpr int kUnitsTextMax = 48;
+int writeUnits(char* out, const DecimalUnits& n);
 void appendUnits(std::string& out, const DecimalUnits& n);
 
 }  // namespace core

@@ -18,19 +18,28 @@ namespace {
 
 constexpr int kPageBreakRow = 50;
 
-// A number with its decimals and no separators, as wide as it needs (at least `width`).
-void appendFullWidth(std::string& out, double v, int width, int decimals) {
-  const std::size_t start = out.size();
-  if (const std::optional<core::DecimalUnits> rounded = core::decimalUnits(v, decimals)) {
-    core::appendUnits(out, *rounded);
-  } else {
-    char buffer[64];
-    double r = core::roundHalfAway(v, decimals);
-    if (r == 0) r = 0;  // no "-0.00"
-    out.append(buffer, static_cast<std::size_t>(std::snprintf(buffer, sizeof buffer, "%.*f", decimals, r)));
-  }
-  const std::size_t written = out.size() - start;
-  if (written < static_cast<std::size_t>(width)) out.insert(start, static_cast<std::size_t>(width) - written, ' ');
+// A number with its decimals and no separators, as "%.*f" writes it rounded half away from
+// zero; answers its length. The room holds every digit of any double with a field's decimals.
+constexpr std::size_t kFullTextRoom = 400;
+int writeFullText(char (&text)[kFullTextRoom], double v, int decimals) {
+  if (const std::optional<core::DecimalUnits> rounded = core::decimalUnits(v, decimals))
+    return core::writeUnits(text, *rounded);
+  double r = core::roundHalfAway(v, decimals);
+  if (r == 0) r = 0;  // no "-0.00"
+  const int length = std::snprintf(text, sizeof text, "%.*f", decimals, r);
+  return std::clamp(length, 0, static_cast<int>(sizeof text) - 1);
+}
+
+// The same, as wide as it needs and at least `width`, blanks before it; `zeros` puts zeros in
+// place of the blanks, after the sign ("  -12.50" becomes "-0012.50").
+void appendFullWidth(std::string& out, double v, int width, int decimals, bool zeros = false) {
+  char text[kFullTextRoom];
+  const int length = writeFullText(text, v, decimals);
+  const std::size_t pad = length < width ? static_cast<std::size_t>(width - length) : 0;
+  const bool signFirst = zeros && pad > 0 && text[0] == '-';
+  if (signFirst) out += '-';
+  out.append(pad, zeros ? '0' : ' ');
+  out.append(text + (signFirst ? 1 : 0), static_cast<std::size_t>(length - (signFirst ? 1 : 0)));
 }
 
 // The amount in the picture "99,999.99" when it fits it: the integer digits right-aligned in
@@ -97,15 +106,7 @@ void appendColumn(std::string& line, std::string_view next) {
 void appendNatural(std::string& line, const core::Number& n) { appendFullWidth(line, n.value, n.width, n.decimals); }
 
 void appendZeroFilled(std::string& line, const core::Number& n) {
-  const std::size_t start = line.size();
-  appendNatural(line, n);
-  // Blanks become zeros after the sign: "  -12.50" gives "-0012.50".
-  std::size_t lead = start;
-  while (lead < line.size() && line[lead] == ' ') ++lead;
-  if (lead == start) return;
-  const bool negative = line[lead] == '-';
-  std::fill(line.begin() + static_cast<std::ptrdiff_t>(start), line.begin() + static_cast<std::ptrdiff_t>(lead) + (negative ? 1 : 0), '0');
-  if (negative) line[start] = '-';
+  appendFullWidth(line, n.value, n.width, n.decimals, true);
 }
 
 std::string natural(const core::Value& number) {
