@@ -52,24 +52,24 @@ constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 
 // divides by are exact doubles, so one division gives the nearest double, as from_chars does.
 bool parsePlain(const char* p, int width, double& out) {
   const char* end = p + width;
+  auto digit = [&] { return p < end && static_cast<unsigned>(*p - '0') < 10; };
   while (p < end && *p == ' ') ++p;
   const bool negative = p < end && *p == '-';
   if (negative) ++p;
-  std::uint64_t digits = 0;
-  int count = 0, decimals = -1;
-  for (; p < end; ++p) {
-    if (*p >= '0' && *p <= '9') {
-      digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-      ++count;
-      if (decimals >= 0) ++decimals;
-    } else if (*p == '.' && decimals < 0 && count > 0) {
-      decimals = 0;
-    } else {
-      return false;
-    }
+  std::uint64_t digits = 0;  // wraps only past the digits taken
+  const char* first = p;
+  while (digit()) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  long count = p - first;
+  long decimals = 0;
+  if (count > 0 && p < end && *p == '.') {
+    const char* fraction = ++p;
+    while (digit()) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    decimals = p - fraction;
+    if (decimals == 0) return false;
+    count += decimals;
   }
-  if (count == 0 || count > 15 || decimals == 0) return false;
-  const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals < 0 ? 0 : decimals];
+  if (p != end || count == 0 || count > 15) return false;
+  const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
   out = negative ? -magnitude : magnitude;
   return true;
 }
