@@ -18,18 +18,17 @@ namespace engine {
 
 // One work area. Invariant: when a table is open, cur points at the current record's bytes
 // (blanks at the end position): into the table's read-ahead block while a scan serves it
-// (read only), else at rec; with no table, at one blank. Changes are made in rec only (own() first); dirty says rec
-// differs from the file. The block is refilled only by the table's scans, and every caller
+// (read only), else at rec; with no table, at one blank. Changes are made in rec only (own()
+// first); dirty says rec differs from the file. The block is refilled only by the table's scans, and every caller
 // of those calls own() or moves the pointer first, so cur never sees a refilled block.
-struct Workspace::Area {
+struct Workspace::Area : Workspace::Position {
   std::unique_ptr<Table> table;
   std::string alias;
   Condition filter;
   std::string filterText;
   std::string rec;
-  const char* cur = " ";
   long recno = 0;
-  bool eof = true, bof = false, found = false, dirty = false;
+  bool bof = false, found = false, dirty = false;
   long lockedRecord = 0;  // the one record lock the station holds here; 0 when none
   bool appendHeld = false;
   // Counts the openings and closings of this area: a FieldRef resolved on one opening reads
@@ -70,10 +69,7 @@ struct Workspace::Area {
   bool visible() const { return !filter || filter(); }
   long count() const { return table->count(); }
 
-  void refreshCount() {
-    while (retryAfter(table->refreshCount(), file())) {
-    }
-  }
+  void refreshCount();  // out of line: the scans stay small enough to inline
 
   // Makes rec hold the current record, so it can be changed or outlive the block.
   void own() {
@@ -88,11 +84,9 @@ struct Workspace::Area {
   }
 
   void flush() {
-    if (!dirty) return;
-    while (retryAfter(table->writeRecord(recno, rec.data()), file())) {
-    }
-    dirty = false;
+    if (dirty) writeBack();
   }
+  void writeBack();  // out of line, as every path that waits on the file
 
   void setEnd() {
     recno = count() + 1;
@@ -157,15 +151,7 @@ struct Workspace::Area {
     return nextVisible(from, [] { return true; });
   }
 
-  long prevVisible(long from) {
-    ClockLooks clock;
-    for (long n = std::min(from, count()); n >= 1; --n) {
-      if (!loadScanned(n, false, clock.due())) return 0;
-      if (visible()) return n;
-    }
-    return 0;
-  }
-
+  long prevVisible(long from);
   void top() {
     table->dropBlock();
     refreshCount();

@@ -49,7 +49,7 @@ const Workspace::Area& Workspace::area() const { return *currentArea_; }
 void Workspace::setCurrent(int n) {
   current_ = n;
   currentArea_ = areas_[static_cast<std::size_t>(n - 1)].get();
-  currentRecord_ = &currentArea_->cur;
+  position_ = currentArea_;
 }
 
 bool Workspace::requireTable(const char* operation) const {
@@ -182,18 +182,21 @@ void Workspace::skip(long n) {
   if (!requireTable("SKIP")) return;
   Area& a = area();
   a.flush();
+  if (n <= 0) return skipBack(-n);
+  a.bof = false;
+  for (long i = 0; i < n && !a.eof; ++i)
+    if (!a.nextVisible(a.recno + 1)) a.setEnd();
+}
+
+// skip(0) and backwards, apart from the forward step a scan repeats.
+void Workspace::skipBack(long n) {
+  Area& a = area();
   if (n == 0) {
     a.bof = false;
     if (!a.eof) a.loadFresh(a.recno);
     return;
   }
-  if (n > 0) {
-    a.bof = false;
-    for (long i = 0; i < n && !a.eof; ++i)
-      if (!a.nextVisible(a.recno + 1)) a.setEnd();
-    return;
-  }
-  for (long i = 0; i < -n; ++i) {
+  for (long i = 0; i < n; ++i) {
     if (!a.prevVisible(a.eof ? a.count() : a.recno - 1)) {
       a.top();
       a.bof = true;
@@ -223,7 +226,6 @@ long Workspace::reccount() const {
   return a.count();
 }
 
-bool Workspace::eof() const { return !used() || area().eof; }
 bool Workspace::bof() const { return used() && area().bof; }
 
 void Workspace::locate(const Condition& condition) {
@@ -373,6 +375,26 @@ const FieldSpec& Workspace::fieldSpec(int pos) const {
 std::string Workspace::fieldName(int pos) const { return fieldSpec(pos).name; }
 
 int Workspace::fieldPos(std::string_view name) const { return used() ? area().fieldIndex(name) + 1 : 0; }
+
+void Workspace::Area::writeBack() {
+  while (retryAfter(table->writeRecord(recno, rec.data()), file())) {
+  }
+  dirty = false;
+}
+
+void Workspace::Area::refreshCount() {
+  while (retryAfter(table->refreshCount(), file())) {
+  }
+}
+
+long Workspace::Area::prevVisible(long from) {
+  ClockLooks clock;
+  for (long n = std::min(from, count()); n >= 1; --n) {
+    if (!loadScanned(n, false, clock.due())) return 0;
+    if (visible()) return n;
+  }
+  return 0;
+}
 
 bool Workspace::Area::loadRefilled(long n, bool forward) {
   own();  // the refill overwrites the block, and the error hook may look at the record

@@ -102,7 +102,7 @@ class Workspace {
   void go(long recno);               // physical record number; beyond the last: end position
   long recno() const;                // the end position is reccount() + 1
   long reccount() const;             // every record in the file, deleted and hidden ones too
-  bool eof() const;
+  bool eof() const { return position_->eof; }  // inline: every scan loop asks it (no table: true)
   bool bof() const;
 
   void locate(const Condition& condition);  // from the first visible record
@@ -120,7 +120,7 @@ class Workspace {
   void recall();
   // Inline: conditions ask it at every record of a scan. No table, or the end position, has a
   // blank record, never marked.
-  bool deleted() const { return (*currentRecord_)[0] == '*'; }
+  bool deleted() const { return position_->cur[0] == '*'; }
 
   // Record locks. rlock tries once; waitLock blocks in the kernel until granted. Both first
   // give back the station's other record locks on this table and answer true at once when
@@ -172,11 +172,18 @@ class Workspace {
   void sortTo(const std::string& target, const std::vector<SortKey>& keys);
 
  private:
+  // The part of a work area that the inline reads use; the rest of it is the engine's own
+  // (work_area.h). Invariant: with no table open, cur is one blank and eof is true.
+  struct Position {
+    const char* cur = " ";  // the current record's bytes
+    bool eof = true;
+  };
   struct Area;
   Area& area();
   const Area& area() const;
   bool requireTable(const char* operation) const;
   void rewrite(const char* operation, bool dropAll);
+  void skipBack(long count);
   bool takeAppendLock(Table& table);
   void setDeleteFlag(const char* operation, char flag);
   bool lockRecord(bool wait);
@@ -187,7 +194,7 @@ class Workspace {
   std::vector<std::unique_ptr<Area>> areas_;
   int current_ = 1;
   Area* currentArea_ = nullptr;  // areas_[current_ - 1]: every call starts from it
-  const char* const* currentRecord_ = nullptr;  // that area's current record bytes
+  const Position* position_ = nullptr;  // that area's
   void setCurrent(int n);
   bool exclusive_ = false;
 };
