@@ -30,6 +30,25 @@ TEST(TextLines, LaidOutAsOnPaper) {
 
 using TextViewerTest = ToolkitTest;
 
+TEST_F(TextViewerTest, ShowsLinesAsOnPaperAmongManyOthers) {
+  std::string text;
+  for (int i = 1; i <= 3000; ++i) text += i == 12 || i == 3000 ? "Total: 12\r______\r\n" : "linha " + std::to_string(i) + "\r\n";
+  const auto shown = [&](int row) { return std::string(core::trimRight(term.text(row, 1, 20))); };
+  term.key(kDown);
+  term.checkpoint([&] {
+    EXPECT_EQ(shown(11), "______ 12") << "line 12";
+    EXPECT_EQ(shown(12), "linha 13");
+  });
+  term.key(kEnd);
+  term.checkpoint([&] {
+    EXPECT_EQ(shown(22), "linha 2999");
+    EXPECT_EQ(shown(23), "______ 12") << "line 3000, the last";
+  });
+  term.key(kEsc);
+  textViewer(text, 1, 1, 23, 78);
+  EXPECT_EQ(term.scriptLeft(), 0u);
+}
+
 TEST_F(TextViewerTest, MovesThroughManyThousandLinesAndLeavesOnEsc) {
   std::string text;
   for (int i = 1; i <= 20000; ++i) text += "linha " + std::to_string(i) + "\r\n";
