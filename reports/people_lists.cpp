@@ -104,20 +104,29 @@ PeopleList supplierList(const char* name, char ativo) {
   return l;
 }
 
-// The client lists: every client with a note on its accounts, or only those that owe.
-PeopleList clientList(const char* name, bool onlyOwing) {
-  PeopleList l;
-  l.name = name;
-  l.firstRow = 6;
-  const engine::FieldRef nome = w().field("NOME"), codigo = w().field("CODIGO"), fone = w().field("FONE"),
-                         fax = w().field("FAX"), tolerancia = w().field("TOLERANCIA"), deve = w().field("DEVE");
-  if (onlyOwing) l.selected = [deve] { return deve.stored() == "S"; };
-  l.rows = [=, line = std::string()](int row) mutable {
+// The first two rows of a client's or an employee's block: name and code, telephone and fax.
+struct ContactRows {
+  engine::FieldRef nome = w().field("NOME"), codigo = w().field("CODIGO"), fone = w().field("FONE"),
+                   fax = w().field("FAX");
+  void show(int row, std::string& line) const {
     line.assign("Nome...:").append(nome.stored()).append("   Codigo...:");
     print::appendZeroFilled(line, codigo.number());
     print::printAt(row, 0, line);
     line.assign("Telefone..:").append(fone.stored()).append("  Fax...:").append(fax.stored());
     print::printAt(row + 1, 0, line);
+  }
+};
+
+// The client lists: every client with a note on its accounts, or only those that owe.
+PeopleList clientList(const char* name, bool onlyOwing) {
+  PeopleList l;
+  l.name = name;
+  l.firstRow = 6;
+  const ContactRows contact;
+  const engine::FieldRef tolerancia = w().field("TOLERANCIA"), deve = w().field("DEVE");
+  if (onlyOwing) l.selected = [deve] { return deve.stored() == "S"; };
+  l.rows = [=, line = std::string()](int row) mutable {
+    contact.show(row, line);
     line.assign("Tolerancia..:");
     print::appendNatural(line, tolerancia.number());
     if (!onlyOwing) line.append(deve.stored() == "S" ? "    -     Com contas não pagas"_cp : "     -     Sem contas");
@@ -184,14 +193,10 @@ void FUNG() {
   l.waitText = "Imprimindo todos os funcionários..."_cp;
   l.title = "Impressao analitica de todos os funcionarios - " + today();
   l.firstRow = 6;
-  const engine::FieldRef nome = w().field("NOME"), codigo = w().field("CODIGO"), fone = w().field("FONE"),
-                         fax = w().field("FAX"), porcent = w().field("PORCENT");
+  const ContactRows contact;
+  const engine::FieldRef porcent = w().field("PORCENT");
   l.rows = [=, line = std::string()](int row) mutable {
-    line.assign("Nome...:").append(nome.stored()).append("   Codigo...:");
-    print::appendZeroFilled(line, codigo.number());
-    print::printAt(row, 0, line);
-    line.assign("Telefone..:").append(fone.stored()).append("  Fax...:").append(fax.stored());
-    print::printAt(row + 1, 0, line);
+    contact.show(row, line);
     line.assign("Porcentagem..:");
     print::appendNatural(line, porcent.number());
     print::printAt(row + 2, 0, line);
