@@ -22,14 +22,25 @@ constexpr std::string_view kHeading = "Nome                                     
 
 engine::Workspace& w() { return engine::db(); }
 
-double lineAmount(bool withDiscounts) {
-  const double amount = w().num("QTDE") * w().num("XPRECO");
-  return withDiscounts ? amount - amount * w().num("DESCONTO") / 100 : amount;
+// The fields of the quote lines the document reads, resolved once for it.
+struct QuoteFields {
+  engine::FieldRef mercadoria, qtde, xpreco, desconto;
+};
+
+double lineAmount(const QuoteFields& f, bool withDiscounts) {
+  const double amount = f.qtde.num() * f.xpreco.num();
+  return withDiscounts ? amount - amount * f.desconto.num() / 100 : amount;
 }
 
-void printLine(int row, double amount) {
-  print::printAt(row, 0, w().str("MERCADORIA") + " " + print::zeroFilled(w().get("QTDE")) + " " +
-                             print::money(w().num("XPRECO")) + " " + print::money(amount));
+void printLine(int row, const QuoteFields& f, double amount) {
+  std::string line(f.mercadoria.stored());
+  line += ' ';
+  print::appendZeroFilled(line, f.qtde.number());
+  line += ' ';
+  print::appendMoney(line, f.xpreco.num());
+  line += ' ';
+  print::appendMoney(line, amount);
+  print::printAt(row, 0, line);
 }
 
 // The body below the page header. The heading opens every page a line is printed on; after a
@@ -43,14 +54,15 @@ void quoteBody(bool withDiscounts) {
   bool heading = true;
   w().select(store::kOrc);
   const long position = w().recno();
+  const QuoteFields fields{w().field("MERCADORIA"), w().field("QTDE"), w().field("XPRECO"), w().field("DESCONTO")};
   for (w().goTop(); !w().eof(); w().skip()) {
-    if (w().num("QTDE") == 0) continue;
+    if (fields.qtde.num() == 0) continue;
     if (heading) {
       print::printAt(lines.row(), 0, kHeading);
       lines.advance();
     }
-    const double amount = lineAmount(withDiscounts);
-    printLine(lines.row(), amount);
+    const double amount = lineAmount(fields, withDiscounts);
+    printLine(lines.row(), fields, amount);
     print::addRounded(total, amount);
     heading = lines.next(total);
   }

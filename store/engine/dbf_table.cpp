@@ -19,10 +19,11 @@ namespace engine {
 namespace {
 
 // Read-ahead block sizes: the first block after a jump, its growth while a scan goes on, and
-// the largest block.
+// the largest block. A scan reads each block right after the kernel copied it in: a quarter of
+// a megabyte is still in the processor's cache then (a whole megabyte scanned slower).
 constexpr std::size_t kFirstBlockBytes = 64 * 1024;
 constexpr std::size_t kBlockGrowth = 4;
-constexpr std::size_t kBlockBytes = 1024 * 1024;
+constexpr std::size_t kBlockBytes = 256 * 1024;
 // A read-ahead block serves a scan for this long; later reads go to the file again, so a
 // change released by another station shows up at the next read of its record.
 constexpr std::int64_t kBlockFreshMs = 20;
