@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
 
   std::printf("shop of %ld goods\n", count);
   std::printf("%-52s %10.1f ms\n", "fill", millis([&] { fillGoods(count); }));
-  toolkit::DESKTOP("Controle de estoque");
+  toolkit::DESKTOP({.title = "Controle de estoque"});
   store::DATAINIT();
   const std::unique_ptr<print::Printer> printer = print::printerFor("dir:impressos");
   print::setPrinter(printer.get());

@@ -92,7 +92,7 @@ int runChild(const std::string& mode, const std::string& table, int moves, int o
     }
   }
   terminal::setTerminal(t.get());
-  toolkit::DESKTOP("Movaris - Controle de estoque", std::nullopt, std::nullopt, std::nullopt, "Times News Roman");
+  toolkit::DESKTOP({.title = "Movaris - Controle de estoque", .font = "Times News Roman"});
   auto& d = engine::db();
   d.use(table, engine::OpenMode::Shared);
   toolkit::SETCOLOR("n/w*");

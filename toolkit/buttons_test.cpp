@@ -14,7 +14,7 @@ using terminal::kTab;
 
 class ButtonsTest : public ToolkitTest {
  protected:
-  ButtonsTest() { WIN(5, 5, 15, 70, "Botões"_cp); }
+  ButtonsTest() { WIN(5, 5, 15, 70, {.title = "Botões"_cp}); }
 
   // Three buttons on row 10 at columns 10, 30, 50, each 18 wide, recording what ran.
   ButtonSet threeButtons(std::array<bool, 3> enabled = {true, true, true}, int escButton = 0) {

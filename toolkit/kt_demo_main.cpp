@@ -30,7 +30,7 @@ void waitBox() {
 }
 
 void buttonRow() {
-  const EnvRecord env = WIN(6, 10, 14, 70, "Botões"_cp);
+  const EnvRecord env = WIN(6, 10, 14, 70, {.title = "Botões"_cp});
   SETPOS(8, 14);
   KTDEVOUT("Escolha um botão (Tab, setas, letra ou mouse):"_cp, "N*/W");
   ButtonSet set = NEWBUTTON();
@@ -45,27 +45,27 @@ void buttonRow() {
 
 BarMenu buildMenus() {
   DownMenu sub = NEWDOWNMENU();
-  ADDDOWNITEM(sub, "Item &1", "Primeiro item do sub-menu");
-  ADDDOWNITEM(sub, "Item &2", "Segundo item do sub-menu");
+  ADDDOWNITEM(sub, "Item &1", {.message = "Primeiro item do sub-menu"});
+  ADDDOWNITEM(sub, "Item &2", {.message = "Segundo item do sub-menu"});
 
   DownMenu boxes = NEWDOWNMENU();
-  ADDDOWNITEM(boxes, "&Aviso", "Caixa com um botão", Action([] { MSGBOX1("Isto é um aviso."_cp); }));
-  ADDDOWNITEM(boxes, "&Pergunta", "Caixa com dois botões"_cp, Action(showAnswer));
-  ADDDOWNITEM(boxes, "A&guarde", "Caixa de espera", Action(waitBox));
+  ADDDOWNITEM(boxes, "&Aviso", {.message = "Caixa com um botão", .action = Action([] { MSGBOX1("Isto é um aviso."_cp); })});
+  ADDDOWNITEM(boxes, "&Pergunta", {.message = "Caixa com dois botões"_cp, .action = Action(showAnswer)});
+  ADDDOWNITEM(boxes, "A&guarde", {.message = "Caixa de espera", .action = Action(waitBox)});
   ADDDOWNSEP(boxes);
-  ADDDOWNITEM(boxes, "&Sub-menu", "Abre um sub-menu", sub);
-  ADDDOWNITEM(boxes, "&Desabilitado", "Item que não roda"_cp);
-  SETDOWNITEM(boxes, 6, false);
+  ADDDOWNITEM(boxes, "&Sub-menu", {.message = "Abre um sub-menu", .action = sub});
+  ADDDOWNITEM(boxes, "&Desabilitado", {.message = "Item que não roda"_cp});
+  SETDOWNITEM(boxes, 6, ItemState::Disabled);
 
   DownMenu leave = NEWDOWNMENU();
-  ADDDOWNITEM(leave, "Sai&r", "Abandona o programa", Action([] {
+  ADDDOWNITEM(leave, "Sai&r", {.message = "Abandona o programa", .action = Action([] {
                 if (MSGBOX2("Deseja realmente sair do programa ?") == 1) QEXIT(false);
-              }));
+              })});
 
   BarMenu bar = NEWBARMENU();
-  ADDBARITEM(bar, "&Caixas", "Caixas de mensagem e sub-menu", boxes);
-  ADDBARITEM(bar, "&Botões"_cp, "Uma fileira de botões"_cp, Action(buttonRow));
-  ADDBARITEM(bar, "&Sair", "Sai da demonstração"_cp, leave);
+  ADDBARITEM(bar, "&Caixas", {.message = "Caixas de mensagem e sub-menu", .action = boxes});
+  ADDBARITEM(bar, "&Botões"_cp, {.message = "Uma fileira de botões"_cp, .action = Action(buttonRow)});
+  ADDBARITEM(bar, "&Sair", {.message = "Sai da demonstração"_cp, .action = leave});
   return bar;
 }
 
@@ -80,7 +80,7 @@ void askToLeave(const std::string&, int, const std::string&) {
 int main() {
   terminal::CursesTerminal screen;
   terminal::setTerminal(&screen);
-  DESKTOP("Demonstração do toolkit"_cp, {}, {}, {}, "Times News Roman");
+  DESKTOP({.title = "Demonstração do toolkit"_cp, .font = "Times News Roman"});
   SETCOLOR("n/w*");
   setKeyHandler(terminal::kAltC, askToLeave);
   const BarMenu bar = buildMenus();

@@ -119,7 +119,8 @@ void BarLoop::execute(int k, bool byDrag) {
   BarItem& item = items_[k - 1];
   if (!item.enabled) return;
   if (auto* menu = std::get_if<DownMenu>(&item.action)) {
-    const int result = DOWNMENU(*menu, 1, row_ + 3, item.col, 1, colors_, row_, bar_);
+    const int result = DOWNMENU(*menu, {.top = row_ + 3, .left = item.col, .parentWidth = 1, .colors = colors_,
+                                         .barRow = row_, .bar = bar_});
     if (result != -1) current_ = result;
   } else if (auto* routine = std::get_if<Action>(&item.action); routine && !byDrag) {
     if (s.moving && !s.barMessage) {
@@ -357,7 +358,7 @@ void DownLoop::push(const DownMenu& menu, int first, int top, int left, int pare
   const Box b = placeBox(n, w, top, left, parentWidth, !levels_.empty());
   Level level;
   level.current = first;
-  level.env = NBOX(b.top, b.left, b.bottom, b.right, entry(colors_, 9));
+  level.env = NBOX(b.top, b.left, b.bottom, b.right, {.boxColor = entry(colors_, 9)});
   level.top = b.top;
   level.left = b.left;
   level.bottom = b.bottom;
@@ -522,43 +523,38 @@ bool DWNMSG(std::string_view text, std::optional<std::string_view> color) {
 
 BarMenu NEWBARMENU() { return std::make_shared<std::vector<BarItem>>(); }
 
-void ADDBARITEM(const BarMenu& bar, std::string_view caption, std::optional<std::string_view> message,
-                ItemAction action, std::optional<bool> enabled, std::optional<int> row,
-                std::optional<int> column) {
+void ADDBARITEM(const BarMenu& bar, std::string_view caption, const BarItemOptions& options) {
   BarItem item;
   item.caption = withAmpersand(caption);
-  if (message) item.message = std::string(*message);
-  item.action = std::holds_alternative<std::monostate>(action) ? ItemAction(Action(NRET)) : std::move(action);
-  item.enabled = enabled.value_or(true);
+  if (options.message) item.message = std::string(*options.message);
+  item.action = std::holds_alternative<std::monostate>(options.action) ? ItemAction(Action(NRET)) : options.action;
+  item.enabled = options.enabled;
   item.hotKey = hotKeyOf(item.caption);
-  item.row = row.value_or(1);
-  item.col = column ? *column : bar->empty() ? 1 : bar->back().col + bar->back().width;
+  item.row = options.row;
+  item.col = options.column ? *options.column : bar->empty() ? 1 : bar->back().col + bar->back().width;
   item.width = static_cast<int>(item.caption.size()) + 1;
   bar->push_back(std::move(item));
 }
 
-int BARMENU(const BarMenu& bar, std::optional<int> row, std::optional<int> first,
-            std::optional<MenuColors> colors) {
+int BARMENU(const BarMenu& bar, const BarMenuOptions& options) {
   ROUTINE("BARMENU");
-  BarLoop loop(bar, row.value_or(1), first.value_or(1), colors.value_or(MENUCOLORS()));
+  BarLoop loop(bar, options.row, options.first, options.colors);
   return loop.run();
 }
 
 DownMenu NEWDOWNMENU() { return std::make_shared<std::vector<DownItem>>(); }
 
-void ADDDOWNITEM(const DownMenu& menu, std::string_view caption, std::optional<std::string_view> message,
-                 ItemAction action, std::optional<int> width, std::optional<bool> enabled,
-                 std::optional<int> row, std::optional<int> column) {
+void ADDDOWNITEM(const DownMenu& menu, std::string_view caption, const DownItemOptions& options) {
   DownItem item;
   item.caption = withAmpersand(caption);
-  if (message) item.message = std::string(*message);
-  item.action = std::holds_alternative<std::monostate>(action) ? ItemAction(Action(NRET)) : std::move(action);
-  item.enabled = enabled.value_or(true);
+  if (options.message) item.message = std::string(*options.message);
+  item.action = std::holds_alternative<std::monostate>(options.action) ? ItemAction(Action(NRET)) : options.action;
+  item.enabled = options.enabled;
   item.hotKey = hotKeyOf(item.caption);
   const int own = static_cast<int>(item.caption.size()) + 4;
-  item.row = row ? *row : menu->empty() ? 3 : menu->back().row + 1;
-  item.col = column.value_or(3);
-  item.width = width ? *width : menu->empty() ? own : std::max(menu->back().width, own);
+  item.row = options.row ? *options.row : menu->empty() ? 3 : menu->back().row + 1;
+  item.col = options.column;
+  item.width = options.width ? *options.width : menu->empty() ? own : std::max(menu->back().width, own);
   menu->push_back(std::move(item));
 }
 
@@ -574,20 +570,18 @@ void ADDDOWNSEP(const DownMenu& menu, std::optional<int> width) {
   menu->push_back(std::move(item));
 }
 
-bool SETDOWNITEM(const DownMenu& menu, int n, std::optional<bool> enabled) {
-  if (n < 1 || n > static_cast<int>(menu->size())) return false;
+ItemState SETDOWNITEM(const DownMenu& menu, int n, std::optional<ItemState> state) {
+  if (n < 1 || n > static_cast<int>(menu->size())) return ItemState::Disabled;
   DownItem& item = (*menu)[n - 1];
-  const bool previous = item.enabled;
-  if (enabled) item.enabled = *enabled;
+  const ItemState previous = item.enabled ? ItemState::Enabled : ItemState::Disabled;
+  if (state) item.enabled = *state == ItemState::Enabled;
   return previous;
 }
 
-int DOWNMENU(const DownMenu& menu, std::optional<int> first, std::optional<int> top, std::optional<int> left,
-             std::optional<int> parentWidth, std::optional<MenuColors> colors, std::optional<int> barRow,
-             const BarMenu& bar) {
+int DOWNMENU(const DownMenu& menu, const DownMenuOptions& options) {
   ROUTINE("DOWNMENU");
-  DownLoop loop(colors.value_or(MENUCOLORS()), barRow.value_or(-1), bar);
-  return loop.run(menu, first.value_or(1), top.value_or(3), left.value_or(3), parentWidth.value_or(0));
+  DownLoop loop(options.colors, options.barRow, options.bar);
+  return loop.run(menu, options.first, options.top, options.left, options.parentWidth);
 }
 
 namespace {

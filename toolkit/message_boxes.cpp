@@ -30,7 +30,7 @@ void writeLines(const MessageText& text, int firstRow, int col, int width, std::
 
 EnvRecord MSGBOX(const MessageText& text, const WaitBoxOptions& o) {
   const int n = lineCount(text), top = topRow(n);
-  EnvRecord env = WIN(top, W() - 62, top + 5 + n, W() - 19, o.title, o.titleColor, o.boxColor);
+  EnvRecord env = WIN(top, W() - 62, top + 5 + n, W() - 19, {.title = o.title, .titleColor = o.titleColor, .boxColor = o.boxColor});
   writeLines(text, top + 2, W() - 60, 40, o.textColor);
   SETCURSOR(0);
   terminal::term().flush();  // the caller goes on to work without reading keys: show it now
@@ -41,7 +41,7 @@ void MSGBOX1(const MessageText& text, const NoticeBoxOptions& o) {
   const int n = lineCount(text), top = topRow(n);
   ButtonSet buttons = NEWBUTTON();
   ADDBUTTON(buttons, top + 3 + n, W() - 49, kButtonWidth, o.caption, std::nullopt, true);
-  const EnvRecord env = WIN(top, W() - 70, top + 5 + n, W() - 11, o.title, o.titleColor, o.boxColor);
+  const EnvRecord env = WIN(top, W() - 70, top + 5 + n, W() - 11, {.title = o.title, .titleColor = o.titleColor, .boxColor = o.boxColor});
   writeLines(text, top + 1, W() - 68, 56, o.textColor);
   SETCURSOR(0);
   PROCBUTTON(buttons, kGreyButtons, 1);
@@ -53,7 +53,7 @@ int MSGBOX2(const MessageText& text, const QuestionBoxOptions& o) {
   ButtonSet buttons = NEWBUTTON();
   ADDBUTTON(buttons, top + 3 + n, W() - 59, kButtonWidth, o.caption1, std::nullopt, o.escButton == 1);
   ADDBUTTON(buttons, top + 3 + n, W() - 39, kButtonWidth, o.caption2, std::nullopt, o.escButton == 2);
-  const EnvRecord env = WIN(top, W() - 70, top + 5 + n, W() - 11, o.title, o.titleColor, o.boxColor);
+  const EnvRecord env = WIN(top, W() - 70, top + 5 + n, W() - 11, {.title = o.title, .titleColor = o.titleColor, .boxColor = o.boxColor});
   writeLines(text, top + 1, W() - 67, 54, o.textColor);
   SETCURSOR(0);
   const int pressed = PROCBUTTON(buttons, kGreyButtons, std::min(o.firstFocus, 2));
