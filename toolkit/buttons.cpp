@@ -184,14 +184,13 @@ int ButtonLoop::run(int first) {
 ButtonSet NEWBUTTON() { return std::make_shared<std::vector<Button>>(); }
 
 void ADDBUTTON(const ButtonSet& set, int row, int col, int width, std::string_view caption,
-               std::optional<std::string_view> message, std::optional<bool> escape, std::function<void()> action,
-               std::optional<bool> enabled) {
+               const ButtonOptions& options) {
   Button b;
   b.caption = withAmpersand(caption);
-  if (message) b.message = std::string(*message);
-  b.action = action ? std::move(action) : std::function<void()>(NRET);
-  b.enabled = enabled.value_or(true);
-  b.escape = escape.value_or(false);
+  if (options.message) b.message = std::string(*options.message);
+  b.action = options.action ? options.action : std::function<void()>(NRET);
+  b.enabled = options.enabled;
+  b.escape = options.escape;
   b.row = row;
   b.col = col;
   b.hotKey = hotKeyOf(b.caption);

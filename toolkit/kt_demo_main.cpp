@@ -34,10 +34,10 @@ void buttonRow() {
   SETPOS(8, 14);
   KTDEVOUT("Escolha um botão (Tab, setas, letra ou mouse):"_cp, "N*/W");
   ButtonSet set = NEWBUTTON();
-  ADDBUTTON(set, 11, 12, 14, "&Primeiro", "O primeiro botão"_cp);
-  ADDBUTTON(set, 11, 27, 14, "&Segundo", "O segundo botão (desabilitado)"_cp, false, nullptr, false);
-  ADDBUTTON(set, 11, 42, 14, "&Terceiro", "O terceiro botão"_cp);
-  ADDBUTTON(set, 11, 57, 12, "&Voltar", "Fecha a janela", true);
+  ADDBUTTON(set, 11, 12, 14, "&Primeiro", {.message = "O primeiro botão"_cp});
+  ADDBUTTON(set, 11, 27, 14, "&Segundo", {.message = "O segundo botão (desabilitado)"_cp, .enabled = false});
+  ADDBUTTON(set, 11, 42, 14, "&Terceiro", {.message = "O terceiro botão"_cp});
+  ADDBUTTON(set, 11, 57, 12, "&Voltar", {.message = "Fecha a janela", .escape = true});
   const int pressed = PROCBUTTON(set, 1);
   RSTENV(env);
   DWNMSG(std::string("Botão pressionado: "_cp) + std::to_string(pressed));

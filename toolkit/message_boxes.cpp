@@ -40,7 +40,7 @@ EnvRecord MSGBOX(const MessageText& text, const WaitBoxOptions& o) {
 void MSGBOX1(const MessageText& text, const NoticeBoxOptions& o) {
   const int n = lineCount(text), top = topRow(n);
   ButtonSet buttons = NEWBUTTON();
-  ADDBUTTON(buttons, top + 3 + n, W() - 49, kButtonWidth, o.caption, std::nullopt, true);
+  ADDBUTTON(buttons, top + 3 + n, W() - 49, kButtonWidth, o.caption, {.escape = true});
   const EnvRecord env = WIN(top, W() - 70, top + 5 + n, W() - 11, {.title = o.title, .titleColor = o.titleColor, .boxColor = o.boxColor});
   writeLines(text, top + 1, W() - 68, 56, o.textColor);
   SETCURSOR(0);
@@ -51,8 +51,8 @@ void MSGBOX1(const MessageText& text, const NoticeBoxOptions& o) {
 int MSGBOX2(const MessageText& text, const QuestionBoxOptions& o) {
   const int n = lineCount(text), top = topRow(n);
   ButtonSet buttons = NEWBUTTON();
-  ADDBUTTON(buttons, top + 3 + n, W() - 59, kButtonWidth, o.caption1, std::nullopt, o.escButton == 1);
-  ADDBUTTON(buttons, top + 3 + n, W() - 39, kButtonWidth, o.caption2, std::nullopt, o.escButton == 2);
+  ADDBUTTON(buttons, top + 3 + n, W() - 59, kButtonWidth, o.caption1, {.escape = o.escButton == 1});
+  ADDBUTTON(buttons, top + 3 + n, W() - 39, kButtonWidth, o.caption2, {.escape = o.escButton == 2});
   const EnvRecord env = WIN(top, W() - 70, top + 5 + n, W() - 11, {.title = o.title, .titleColor = o.titleColor, .boxColor = o.boxColor});
   writeLines(text, top + 1, W() - 67, 54, o.textColor);
   SETCURSOR(0);
