@@ -190,7 +190,8 @@ int registerKey(RegisterSession& session, int mode, int /*column*/) {
 }
 
 bool runForm(const FormDescription& form) {
-  toolkit::EnvRecord env = toolkit::WIN(form.top, form.left, form.bottom, form.right, {.title = form.title.value_or("")});
+  toolkit::EnvRecord env = toolkit::WIN(form.top, form.left, form.bottom, form.right,
+                                        {.title = form.title.value_or("")});
   Buffers buffers;
   for (const auto& [field, buffer] : form.copies) buffers.define(buffer, w().get(field));
   Buffers shown = buffers;  // what the form showed: only fields changed from it are written

@@ -133,10 +133,14 @@ void VBVENDA() {
 void BALANCO() {
   ROUTINE("BALANCO");
   const toolkit::DownMenu menu = toolkit::NEWDOWNMENU();
-  toolkit::ADDDOWNITEM(menu, "Preço de custo"_cp, {.message = "Impressão do balanço com preço de custo"_cp, .action = toolkit::Action(BCUSTO)});
-  toolkit::ADDDOWNITEM(menu, "Preço de venda"_cp, {.message = "Impressão do balanço com preço de venda"_cp, .action = toolkit::Action(BVENDA)});
-  toolkit::ADDDOWNITEM(menu, "Visualizar balaço de custo"_cp, {.message = "Visualizacao do balanço com preço de venda"_cp, .action = toolkit::Action(VBCUSTO)});
-  toolkit::ADDDOWNITEM(menu, "Visualizar balaço de venda"_cp, {.message = "Visualizacao do balanço com preço de venda"_cp, .action = toolkit::Action(VBVENDA)});
+  toolkit::ADDDOWNITEM(menu, "Preço de custo"_cp,
+                       {.message = "Impressão do balanço com preço de custo"_cp, .action = toolkit::Action(BCUSTO)});
+  toolkit::ADDDOWNITEM(menu, "Preço de venda"_cp,
+                       {.message = "Impressão do balanço com preço de venda"_cp, .action = toolkit::Action(BVENDA)});
+  toolkit::ADDDOWNITEM(menu, "Visualizar balaço de custo"_cp,
+                       {.message = "Visualizacao do balanço com preço de venda"_cp, .action = toolkit::Action(VBCUSTO)});
+  toolkit::ADDDOWNITEM(menu, "Visualizar balaço de venda"_cp,
+                       {.message = "Visualizacao do balanço com preço de venda"_cp, .action = toolkit::Action(VBVENDA)});
   toolkit::DOWNMENU(menu, {.top = 10, .left = 40});
 }
 

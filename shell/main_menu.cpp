@@ -155,7 +155,7 @@ void runWideSettings() {
   for (;;) {
     toolkit::BARMENU(tree.bar);
     if (terminal::term().lastKey() == terminal::kEsc && toolkit::MSGBOX2(kLeaveQuestion) == 1) {
-      toolkit::QEXIT(false);
+      toolkit::QEXIT(toolkit::ExitQuestion::AlreadyAnswered);
     }
   }
 }
@@ -217,18 +217,25 @@ MenuTree buildMenuTree(const Routines& routines) {
   addItems(t.mov, kMovAfterSep, routines);
 
   ADDDOWNITEM(t.util, "Impressões"_cp, {.message = "Diversas opções de impressões"_cp, .action = openPopUp(t.imp)});
-  ADDDOWNITEM(t.util, "Organização de dados"_cp, {.message = "Remove dados inválidos do sistema"_cp, .action = routines.at("ORGANIZAR")});
-  ADDDOWNITEM(t.util, "Backup", {.message = "Cria e restaura disco de backup do sistema", .action = routines.at("BACKUP")});
-  ADDDOWNITEM(t.util, "Disco contábil"_cp, {.message = "Cria disco com movimentos para contabilidades", .action = routines.at("CONTDISCO")});
+  ADDDOWNITEM(t.util, "Organização de dados"_cp,
+              {.message = "Remove dados inválidos do sistema"_cp, .action = routines.at("ORGANIZAR")});
+  ADDDOWNITEM(t.util, "Backup",
+              {.message = "Cria e restaura disco de backup do sistema", .action = routines.at("BACKUP")});
+  ADDDOWNITEM(t.util, "Disco contábil"_cp,
+              {.message = "Cria disco com movimentos para contabilidades", .action = routines.at("CONTDISCO")});
   ADDDOWNITEM(t.util, "Rede Movaris QTR1", {.message = "Disponibiliza banco de dados para Rede Movaris Quintara 01"});
   SETDOWNITEM(t.util, 5, ItemState::Disabled);
   ADDDOWNSEP(t.util);
   addItems(t.util, kUtilAfterSep, routines);
 
-  ADDDOWNITEM(t.config, "Dados", {.message = "Manutenção direta dos dados do programa"_cp, .action = openPopUp(t.dataconf)});
-  ADDDOWNITEM(t.config, "Unidades de medidas", {.message = "Configuração de unidades de medidas"_cp, .action = routines.at("UNICONF")});
-  ADDDOWNITEM(t.config, "Grupos de produtos", {.message = "Cadastro de grupos de produtos", .action = routines.at("GRUPOCAD")});
-  ADDDOWNITEM(t.config, "Cabeçalho de impressão"_cp, {.message = "Altera cabeçalho de impreção"_cp, .action = routines.at("AUTCAB")});
+  ADDDOWNITEM(t.config, "Dados",
+              {.message = "Manutenção direta dos dados do programa"_cp, .action = openPopUp(t.dataconf)});
+  ADDDOWNITEM(t.config, "Unidades de medidas",
+              {.message = "Configuração de unidades de medidas"_cp, .action = routines.at("UNICONF")});
+  ADDDOWNITEM(t.config, "Grupos de produtos",
+              {.message = "Cadastro de grupos de produtos", .action = routines.at("GRUPOCAD")});
+  ADDDOWNITEM(t.config, "Cabeçalho de impressão"_cp,
+              {.message = "Altera cabeçalho de impreção"_cp, .action = routines.at("AUTCAB")});
 
   addItems(t.fora, kFora, routines);
   addItems(t.imp, kImp, routines);
@@ -274,7 +281,7 @@ void MAIN() {
 
 void SAI() {
   ROUTINE("SAI");
-  if (toolkit::MSGBOX2(kLeaveQuestion) == 1) toolkit::QEXIT(false);
+  if (toolkit::MSGBOX2(kLeaveQuestion) == 1) toolkit::QEXIT(toolkit::ExitQuestion::AlreadyAnswered);
 }
 
 void ALTC() {

@@ -49,7 +49,8 @@ BarMenu buildMenus() {
   ADDDOWNITEM(sub, "Item &2", {.message = "Segundo item do sub-menu"});
 
   DownMenu boxes = NEWDOWNMENU();
-  ADDDOWNITEM(boxes, "&Aviso", {.message = "Caixa com um botão", .action = Action([] { MSGBOX1("Isto é um aviso."_cp); })});
+  ADDDOWNITEM(boxes, "&Aviso",
+              {.message = "Caixa com um botão", .action = Action([] { MSGBOX1("Isto é um aviso."_cp); })});
   ADDDOWNITEM(boxes, "&Pergunta", {.message = "Caixa com dois botões"_cp, .action = Action(showAnswer)});
   ADDDOWNITEM(boxes, "A&guarde", {.message = "Caixa de espera", .action = Action(waitBox)});
   ADDDOWNSEP(boxes);
@@ -59,7 +60,7 @@ BarMenu buildMenus() {
 
   DownMenu leave = NEWDOWNMENU();
   ADDDOWNITEM(leave, "Sai&r", {.message = "Abandona o programa", .action = Action([] {
-                if (MSGBOX2("Deseja realmente sair do programa ?") == 1) QEXIT(false);
+                if (MSGBOX2("Deseja realmente sair do programa ?") == 1) QEXIT(ExitQuestion::AlreadyAnswered);
               })});
 
   BarMenu bar = NEWBARMENU();
@@ -87,6 +88,7 @@ int main() {
   SETCURSOR(0);
   for (;;) {
     BARMENU(bar);
-    if (screen.lastKey() == terminal::kEsc && MSGBOX2("Deseja realmente sair do programa ?") == 1) QEXIT(false);
+    if (screen.lastKey() == terminal::kEsc && MSGBOX2("Deseja realmente sair do programa ?") == 1)
+      QEXIT(ExitQuestion::AlreadyAnswered);
   }
 }

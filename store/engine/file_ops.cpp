@@ -98,10 +98,9 @@ bool createTable(const std::string& path, const std::vector<FieldSpec>& fields) 
   while (true) {
     if (access(host.c_str(), F_OK) == 0) return false;
     TableWriter writer;
-    bool existed = false;
     Status s = writer.begin(host, fields);
-    if (s.ok()) s = writer.finish(false, &existed);
-    if (s.ok()) return !existed;
+    if (s.ok()) s = writer.finish(OnExisting::Keep);
+    if (s.ok()) return !writer.keptExisting();
     if (!retryAfter(s, host)) return false;
   }
 }

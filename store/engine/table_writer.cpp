@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "core/clock.h"
 #include "store/engine/byte_locks.h"
@@ -136,29 +137,27 @@ Status TableWriter::flushBuffer() {
   return s;
 }
 
-Status TableWriter::finish(bool replace, bool* existed, int* keepFd) {
+Status TableWriter::finish(OnExisting onExisting) {
   buffer_.push_back(kEndOfFile);
   if (Status s = flushBuffer(); !s.ok()) return s;
   std::string header = buildHeader(fields_, count_, core::clock().today());
   if (Status s = writeAll(fd_, header.data(), header.size(), 0); !s.ok()) return s;
   if (fileio::fsync(fd_) != 0) return Status::failure(kGenWrite, errno, "fsync", "Write error");
-  if (replace) {
+  if (onExisting == OnExisting::Replace) {
     if (fileio::rename(scratchPath_.c_str(), finalPath_.c_str()) != 0)
       return Status::failure(kGenCreate, errno, "rename", "Create error");
   } else {
     if (fileio::link(scratchPath_.c_str(), finalPath_.c_str()) != 0) {
       if (errno != EEXIST) return Status::failure(kGenCreate, errno, "create", "Create error");
-      if (existed) *existed = true;
+      keptExisting_ = true;
     }
     ::unlink(scratchPath_.c_str());
   }
   scratchPath_.clear();
   syncFolderOf(finalPath_);
-  if (keepFd) {
-    *keepFd = fd_;
-    fd_ = -1;
-  }
   return Status::success();
 }
+
+int TableWriter::releaseFd() { return std::exchange(fd_, -1); }
 
 }  // namespace engine
