@@ -22,9 +22,12 @@ constexpr std::string_view kHeading = "Nome                                     
 
 engine::Workspace& w() { return engine::db(); }
 
-double lineAmount(bool withDiscounts) {
+// Whether each line's amount takes its discount off.
+enum class Discounts { Taken, Ignored };
+
+double lineAmount(Discounts discounts) {
   const double amount = w().num("QTDE") * w().num("XPRECO");
-  return withDiscounts ? amount - amount * w().num("DESCONTO") / 100 : amount;
+  return discounts == Discounts::Taken ? amount - amount * w().num("DESCONTO") / 100 : amount;
 }
 
 void printLine(int row, double amount) {
@@ -34,7 +37,7 @@ void printLine(int row, double amount) {
 
 // The body below the page header. The heading opens every page a line is printed on; after a
 // page break at the last line the totals begin the new page on their own.
-void quoteBody(bool withDiscounts) {
+void quoteBody(Discounts discounts) {
   const core::Date today = core::clock().today();
   print::printAt(4, 0, "Lista de orcamento emitida em " + today.display());
   print::printAt(5, 0, print::dashes(78));
@@ -49,7 +52,7 @@ void quoteBody(bool withDiscounts) {
       print::printAt(lines.row(), 0, kHeading);
       lines.advance();
     }
-    const double amount = lineAmount(withDiscounts);
+    const double amount = lineAmount(discounts);
     printLine(lines.row(), amount);
     print::addRounded(total, amount);
     heading = lines.next(total);
@@ -67,12 +70,12 @@ void quoteBody(bool withDiscounts) {
   print::printAt(rule + 8, 0, print::kFoot);
 }
 
-void printQuoteLines(const char* name, bool withDiscounts) {
+void printQuoteLines(const char* name, Discounts discounts) {
   print::PrintRun run;
   run.name = name;
   run.checkPrinter = false;  // asked before the discount question
   run.waitText = "Imprimindo balanço de mercadorias..."_cp;
-  run.body = [withDiscounts] { quoteBody(withDiscounts); };
+  run.body = [discounts] { quoteBody(discounts); };
   print::printReport(run);
 }
 
@@ -80,12 +83,12 @@ void printQuoteLines(const char* name, bool withDiscounts) {
 
 void PRINTDEC() {
   ROUTINE("PRINTDEC");
-  printQuoteLines("PRINTDEC", true);
+  printQuoteLines("PRINTDEC", Discounts::Taken);
 }
 
 void PRINTSDEC() {
   ROUTINE("PRINTSDEC");
-  printQuoteLines("PRINTSDEC", false);
+  printQuoteLines("PRINTSDEC", Discounts::Ignored);
 }
 
 void printQuote() {

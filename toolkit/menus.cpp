@@ -19,13 +19,15 @@ constexpr int kLowestBoxBottom = 22;     // a pull-down never reaches below row 
 // Position of the first "&", counted from 1.
 int ampersandPos(std::string_view caption) { return static_cast<int>(caption.find('&')) + 1; }
 
+enum class Look { Plain, Focused };
+
 // Colour entries (from 1) of an item's text and hot key in a state.
 struct ItemColors {
   int text;
   int hot;
 };
-ItemColors itemColors(bool focused, bool enabled) {
-  if (focused) return enabled ? ItemColors{3, 5} : ItemColors{4, 7};
+ItemColors itemColors(Look look, bool enabled) {
+  if (look == Look::Focused) return enabled ? ItemColors{3, 5} : ItemColors{4, 7};
   return enabled ? ItemColors{1, 6} : ItemColors{2, 8};
 }
 
@@ -33,13 +35,16 @@ const std::string& entry(const MenuColors& colors, int n) { return colors[n - 1]
 
 // ---- Bar ------------------------------------------------------------------------------
 
-void drawBarItem(const BarItem& item, bool focused, const MenuColors& colors) {
-  const auto c = itemColors(focused, item.enabled);
+void drawBarItem(const BarItem& item, Look look, const MenuColors& colors) {
+  const auto c = itemColors(look, item.enabled);
   std::string text = " " + TEXTMENU(item.caption);
   text.resize(item.width, ' ');
   writeIn(item.row, item.col, text, entry(colors, c.text));
   writeIn(item.row, item.col + ampersandPos(item.caption), std::string(1, item.hotKey), entry(colors, c.hot));
 }
+
+// How a bar item was chosen: a routine runs only when chosen by key or click, not dragged over.
+enum class Chosen { ByKeyOrClick, ByDrag };
 
 bool isRoutine(const ItemAction& a) { return std::holds_alternative<Action>(a); }
 bool isSubMenu(const ItemAction& a) { return std::holds_alternative<DownMenu>(a); }
@@ -80,10 +85,10 @@ class BarLoop {
  private:
   void showFocus() {
     const auto& item = items_[current_ - 1];
-    drawBarItem(item, true, colors_);
+    drawBarItem(item, Look::Focused, colors_);
     if (kt().barMessage && item.message) DWNMSG(*item.message, entry(colors_, 10));
   }
-  void hideFocus() { drawBarItem(items_[current_ - 1], false, colors_); }
+  void hideFocus() { drawBarItem(items_[current_ - 1], Look::Plain, colors_); }
   void focusTo(int n) {
     hideFocus();
     if (n >= 1 && n <= count()) current_ = n;
@@ -97,7 +102,7 @@ class BarLoop {
     showFocus();
   }
   int count() const { return static_cast<int>(items_.size()); }
-  void execute(int k, bool byDrag);
+  void execute(int k, Chosen chosen);
   void pendingMoves(const Event& previous);
   void onKey(int key);
   void onPress(const Event& e);
@@ -114,7 +119,7 @@ class BarLoop {
   int lastByMouse_ = 0;  // the item last opened by mouse; 0 none
 };
 
-void BarLoop::execute(int k, bool byDrag) {
+void BarLoop::execute(int k, Chosen chosen) {
   auto& s = kt();
   BarItem& item = items_[k - 1];
   if (!item.enabled) return;
@@ -122,7 +127,7 @@ void BarLoop::execute(int k, bool byDrag) {
     const int result = DOWNMENU(*menu, {.top = row_ + 3, .left = item.col, .parentWidth = 1, .colors = colors_,
                                          .barRow = row_, .bar = bar_});
     if (result != -1) current_ = result;
-  } else if (auto* routine = std::get_if<Action>(&item.action); routine && !byDrag) {
+  } else if (auto* routine = std::get_if<Action>(&item.action); routine && chosen == Chosen::ByKeyOrClick) {
     if (s.moving && !s.barMessage) {
       s.barMessage = true;  // arrived sideways from a pull-down: the routine waits for Enter
     } else {
@@ -159,7 +164,7 @@ void BarLoop::onKey(int key) {
   for (int i = 1; i <= count(); ++i) {
     if (matchesHotKey(items_[i - 1].hotKey, key)) {
       focusTo(i);
-      execute(i, false);
+      execute(i, Chosen::ByKeyOrClick);
       redraw_ = true;
       return;
     }
@@ -168,7 +173,7 @@ void BarLoop::onKey(int key) {
   else if (key == terminal::kRight) move(1);
   else if (key == terminal::kEsc) current_ = 0;
   else if (key == terminal::kEnter && items_[current_ - 1].enabled) {
-    execute(current_, false);
+    execute(current_, Chosen::ByKeyOrClick);
     redraw_ = true;
   }
 }
@@ -193,7 +198,7 @@ void BarLoop::onRelease(const Event& e) {
     kt().moving = false;
     focusTo(hit.item);
     lastByMouse_ = hit.item;
-    execute(hit.item, false);
+    execute(hit.item, Chosen::ByKeyOrClick);
     redraw_ = true;
   } else {
     lastByMouse_ = 0;
@@ -212,7 +217,7 @@ void BarLoop::onDrag(const Event& e) {
     kt().barMessage = true;
     kt().moving = false;
     lastByMouse_ = current_;
-    execute(current_, true);
+    execute(current_, Chosen::ByDrag);
     redraw_ = true;
   }
 }
@@ -228,7 +233,7 @@ int BarLoop::run() {
     if (redraw_) {
       for (auto& item : items_) {
         item.row = row_;
-        drawBarItem(item, false, colors_);
+        drawBarItem(item, Look::Plain, colors_);
       }
       showFocus();
       redraw_ = false;
@@ -249,8 +254,8 @@ int BarLoop::run() {
 
 // ---- Pull-downs -------------------------------------------------------------------------
 
-void drawDownItem(const DownItem& item, bool focused, const MenuColors& colors) {
-  const auto c = itemColors(focused, item.enabled);
+void drawDownItem(const DownItem& item, Look look, const MenuColors& colors) {
+  const auto c = itemColors(look, item.enabled);
   if (item.separator) {
     writeIn(item.row, item.col, std::string(item.width, kSeparatorChar), entry(colors, c.text));
     return;
@@ -321,10 +326,10 @@ class DownLoop {
   int count() { return static_cast<int>(items().size()); }
   void showFocus() {
     const DownItem& item = items()[current_ - 1];
-    drawDownItem(item, true, colors_);
+    drawDownItem(item, Look::Focused, colors_);
     if (item.message) DWNMSG(*item.message, entry(colors_, 10));
   }
-  void hideFocus() { drawDownItem(items()[current_ - 1], false, colors_); }
+  void hideFocus() { drawDownItem(items()[current_ - 1], Look::Plain, colors_); }
   void focusTo(int n) {
     if (n < 1 || n > count() || items()[n - 1].separator) return;
     hideFocus();
@@ -487,7 +492,7 @@ int DownLoop::run(const DownMenu& menu, int first, int top, int left, int parent
     levels_.back().current = current_;
     while (current_ != 0) {
       if (redraw_) {
-        for (const auto& item : items()) drawDownItem(item, false, colors_);
+        for (const auto& item : items()) drawDownItem(item, Look::Plain, colors_);
         showFocus();
         redraw_ = false;
       }

@@ -152,7 +152,8 @@ void DESKTOP(const DesktopOptions& options) {
   RSTOBJ(0);
   const int width = s.width, height = s.height;
   ADDOBJ(0, [width, height](int window) {
-    terminal::term().drawImage(window, {2, 0, height - 3, width}, "fundo1.jpg", false);
+    terminal::term().drawImage(window, {2, 0, height - 3, width}, "fundo1.jpg",
+                                 terminal::Terminal::ImageFit::Stretched);
   });
   t.repaintAll();
 }

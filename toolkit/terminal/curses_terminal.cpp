@@ -264,10 +264,10 @@ bool CursesTerminal::readBytes() {
   return n < 0 && (errno == EINTR || errno == EAGAIN);
 }
 
-void CursesTerminal::decodePending(bool final) {
-  DecodeResult r = decoder_.decode(pending_, final);
+void CursesTerminal::decodePending(KeyDecoder::MoreBytes more) {
+  DecodeResult r = decoder_.decode(pending_, more);
   events_.insert(events_.end(), r.events.begin(), r.events.end());
-  pending_.erase(0, final ? pending_.size() : r.consumed);
+  pending_.erase(0, more == KeyDecoder::MoreBytes::None ? pending_.size() : r.consumed);
 }
 
 InputEvent CursesTerminal::nextInput(std::optional<double> timeoutSeconds) {
@@ -291,7 +291,7 @@ InputEvent CursesTerminal::nextInput(std::optional<double> timeoutSeconds) {
     if (!pending_.empty()) {
       const double escLeft = lastByteAt_ + kEscapeDelayMs / 1000.0 - now;
       if (escLeft <= 0) {
-        decodePending(true);
+        decodePending(KeyDecoder::MoreBytes::None);
         continue;
       }
       const int e = static_cast<int>(std::ceil(escLeft * 1000));
@@ -304,7 +304,7 @@ InputEvent CursesTerminal::nextInput(std::optional<double> timeoutSeconds) {
       case Ready::HangUp: hungUp_ = true; break;
       case Ready::Input:
         if (!readBytes()) hungUp_ = true;
-        else decodePending(false);
+        else decodePending(KeyDecoder::MoreBytes::MayFollow);
         break;
       case Ready::Timeout: break;
     }

@@ -44,7 +44,7 @@ class CursesTerminal : public Terminal {
   Ready waitReady(int timeoutMs);
   bool readBytes();  // false on hang-up
   InputEvent hangUpEvent() const;
-  void decodePending(bool final);
+  void decodePending(KeyDecoder::MoreBytes more);
   void handleResize();
   void draw();
   void drawTooSmall();

@@ -343,7 +343,7 @@ void Terminal::drawFieldBox(int window, int row, int col, int width) {
   m_->dirty = true;
 }
 
-void Terminal::drawImage(int window, const Rect& r, std::string_view file, bool /*tight*/) {
+void Terminal::drawImage(int window, const Rect& r, std::string_view file, ImageFit /*fit*/) {
   addDecoration(m_->windows, window, Decoration{DecorationKind::Image, r, std::string(file)});
   m_->dirty = true;
 }

@@ -144,7 +144,9 @@ class Terminal {
   void drawRaisedBox(int window, const Rect& r);
   void drawRecessedBox(int window, const Rect& r);
   void drawFieldBox(int window, int row, int col, int width);
-  void drawImage(int window, const Rect& r, std::string_view file, bool tight);
+  // Tight keeps the image's proportions inside r; stretched fills r whatever its shape.
+  enum class ImageFit { Stretched, Tight };
+  void drawImage(int window, const Rect& r, std::string_view file, ImageFit fit);
   const std::vector<Decoration>& decorations(int window) const;
   void setRepaintHandler(std::function<void(int window)> handler);
   void repaintAll();                      // marks every window for repaint
