@@ -145,8 +145,10 @@ void eraseFile(const std::string& path) { ::unlink(hostPath(path).c_str()); }
 
 namespace {
 
-// The names in the pattern's folder that its last part matches; stops at the first when `first`.
-std::vector<std::string> matching(const std::string& pattern, bool first) {
+enum class Names { First, All };
+
+// The names in the pattern's folder that its last part matches: all of them, or the first found.
+std::vector<std::string> matching(const std::string& pattern, Names wanted) {
   const std::string host = hostPath(pattern);
   const std::size_t slash = host.rfind('/');
   const std::string last = slash == std::string::npos ? host : host.substr(slash + 1);
@@ -158,7 +160,7 @@ std::vector<std::string> matching(const std::string& pattern, bool first) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
     if (!matches(last, e->d_name)) continue;
     names.emplace_back(e->d_name);
-    if (first) break;
+    if (wanted == Names::First) break;
   }
   closedir(dir);
   return names;
@@ -172,9 +174,9 @@ bool fileExists(const std::string& pathOrPattern) {
     struct stat st {};
     return ::stat(host.c_str(), &st) == 0;
   }
-  return !matching(pathOrPattern, true).empty();
+  return !matching(pathOrPattern, Names::First).empty();
 }
 
-std::vector<std::string> matchingFiles(const std::string& pattern) { return matching(pattern, false); }
+std::vector<std::string> matchingFiles(const std::string& pattern) { return matching(pattern, Names::All); }
 
 }  // namespace engine
