@@ -1,6 +1,8 @@
 // kt_demo: the screen toolkit on a real terminal, to try by hand. A menu bar with pull-downs
 // (one with a cascading sub-menu), message boxes and a row of push buttons; Alt-C and Esc on
 // the bar ask to leave.
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/cp850.h"
@@ -79,7 +81,13 @@ void askToLeave(const std::string&, int, const std::string&) {
 }  // namespace
 
 int main() {
-  terminal::CursesTerminal screen;
+  std::string why;
+  const std::unique_ptr<terminal::CursesTerminal> text = terminal::CursesTerminal::open(why);
+  if (!text) {
+    std::fprintf(stderr, "kt_demo: %s\n", why.c_str());
+    return 1;
+  }
+  terminal::CursesTerminal& screen = *text;
   terminal::setTerminal(&screen);
   DESKTOP({.title = "Demonstração do toolkit"_cp, .font = "Times News Roman"});
   SETCOLOR("n/w*");

@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <stdexcept>
 
 #include "core/cp850.h"
 #include "core/wrap_lines.h"
@@ -161,11 +160,23 @@ wchar_t shownGlyph(char32_t ch) {
 
 }  // namespace
 
-CursesTerminal::CursesTerminal() {
-  if (gTty.active) throw std::logic_error("a curses terminal is already active");
+std::unique_ptr<CursesTerminal> CursesTerminal::open(std::string& why) {
+  if (gTty.active) {
+    why = "já há um terminal de texto aberto";
+    return nullptr;
+  }
   chooseLocale();
   gTty.termiosSaved = tcgetattr(STDIN_FILENO, &gTty.termios) == 0;
-  if (!newterm(nullptr, stdout, stdin)) throw std::runtime_error("cannot start the terminal (TERM?)");
+  if (!newterm(nullptr, stdout, stdin)) {
+    const char* type = std::getenv("TERM");
+    why = type && *type ? "o tipo de terminal \"" + std::string(type) + "\" (TERM) não é conhecido"
+                        : "a variável TERM não diz o tipo de terminal";
+    return nullptr;
+  }
+  return std::unique_ptr<CursesTerminal>(new CursesTerminal());
+}
+
+CursesTerminal::CursesTerminal() {
   raw();
   noecho();
   nonl();
