@@ -85,7 +85,7 @@ Event WAITSTATE() {
     if (const int key = NINKEY(); key != 0) return Event{Event::Key, key, 0, 0};
     if (auto event = mouseEvent()) return *event;
     // Nothing to report: sleep in the terminal until a key or a mouse change arrives.
-    terminal::term().waitInput(std::nullopt);
+    terminal::term().waitInput(terminal::Wait::Forever);
   }
 }
 

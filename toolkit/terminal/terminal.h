@@ -177,9 +177,10 @@ class Terminal {
   bool pointerShown() const;
 
   // Blocks until input arrives (a key becomes pending or the mouse state changes) or the
-  // timeout passes; applies at most one mouse event, so press and release are seen apart.
-  // Runs pending repaints first. Answers whether anything arrived. No busy waiting.
-  bool waitInput(std::optional<double> timeoutSeconds);
+  // wait runs out (Wait::upTo(0) only looks); applies at most one mouse event, so press and
+  // release are seen apart. Runs pending repaints first. Answers whether anything arrived. No
+  // busy waiting.
+  bool waitInput(Wait wait);
 
   // Shows the composed screen now, its pending repaints done (the real terminal redraws what
   // changed). The screen is otherwise shown only when the program reads input; whatever is
