@@ -26,7 +26,7 @@ HeadlessTerminal& HeadlessTerminal::add(Item item) {
 }
 
 HeadlessTerminal& HeadlessTerminal::key(int code) {
-  return add(Item{.event = InputEvent{InputEvent::Type::Key, code}});
+  return add(Item{InputEvent{InputEvent::Type::Key, code}, nullptr, false});
 }
 
 HeadlessTerminal& HeadlessTerminal::keys(std::string_view cp850text) {
@@ -35,34 +35,34 @@ HeadlessTerminal& HeadlessTerminal::keys(std::string_view cp850text) {
 }
 
 HeadlessTerminal& HeadlessTerminal::typeAhead(int code) {
-  return add(Item{.event = InputEvent{InputEvent::Type::Key, code}, .typeAhead = true});
+  return add(Item{InputEvent{InputEvent::Type::Key, code}, nullptr, true});
 }
 
 HeadlessTerminal& HeadlessTerminal::press(int row, int col, int button) {
   lastButton_ = button;
-  return add(Item{.event = InputEvent{InputEvent::Type::MouseDown, 0, button, row, col}});
+  return add(Item{InputEvent{InputEvent::Type::MouseDown, 0, button, row, col}, nullptr, false});
 }
 
 HeadlessTerminal& HeadlessTerminal::drag(int row, int col) {
-  return add(Item{.event = InputEvent{InputEvent::Type::MouseMove, 0, 0, row, col}});
+  return add(Item{InputEvent{InputEvent::Type::MouseMove, 0, 0, row, col}, nullptr, false});
 }
 
 HeadlessTerminal& HeadlessTerminal::release(int row, int col) {
-  return add(Item{.event = InputEvent{InputEvent::Type::MouseUp, 0, lastButton_, row, col}});
+  return add(Item{InputEvent{InputEvent::Type::MouseUp, 0, lastButton_, row, col}, nullptr, false});
 }
 
 HeadlessTerminal& HeadlessTerminal::click(int row, int col, int button) {
   return press(row, col, button).release(row, col);
 }
 
-HeadlessTerminal& HeadlessTerminal::emptyMessage() { return add(Item{.event = InputEvent{}, .typeAhead = true}); }
+HeadlessTerminal& HeadlessTerminal::emptyMessage() { return add(Item{InputEvent{}, nullptr, true}); }
 
 HeadlessTerminal& HeadlessTerminal::hangUp(int signal) {
-  return add(Item{.event = InputEvent{InputEvent::Type::HangUp, signal}});
+  return add(Item{InputEvent{InputEvent::Type::HangUp, signal}, nullptr, false});
 }
 
 HeadlessTerminal& HeadlessTerminal::checkpoint(std::function<void()> fn) {
-  return add(Item{.checkpoint = std::move(fn)});
+  return add(Item{InputEvent{}, std::move(fn), false});
 }
 
 // ---- Input ------------------------------------------------------------------------------
