@@ -83,7 +83,8 @@ std::string saveCurrent(const RestoreOptions& o, const OpenTables& held, std::ti
   for (const std::string& i : images) total += i.size();
   {
     Progress bar(err, o.progress, "compactando", total);
-    if (!buildArchive(images, when, kReasonBeforeRestore, true, built, problem, [&](std::size_t n) { bar.update(n); }))
+    if (!buildArchive(images, when, kReasonBeforeRestore, DamagedTables::Keep,
+                      built, problem, [&](std::size_t n) { bar.update(n); }))
       return {};
   }
   Progress bar(err, o.progress, "guardando  ", built.zip.size());

@@ -377,7 +377,7 @@ int main(int argc, char** argv) {
                 buildPeople(size);
                 buildMovements(size);
               }));
-  toolkit::DESKTOP("Controle de estoque");
+  toolkit::DESKTOP({.title = "Controle de estoque"});
   store::DATAINIT();
   const std::unique_ptr<print::Printer> printer = print::printerFor(std::string("dir:") + kJobs);
   print::setPrinter(printer.get());

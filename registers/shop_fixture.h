@@ -40,7 +40,7 @@ class ShopTest : public ::testing::Test {
     toolkit::resetKt();
     toolkit::resetFormReader();
     toolkit::setProgramExit([](int code) { throw ProgramExited("exit " + std::to_string(code)); });
-    toolkit::DESKTOP("Controle de estoque");
+    toolkit::DESKTOP({.title = "Controle de estoque"});
     store::DATAINIT();
   }
 

@@ -31,7 +31,7 @@ struct DueRange {
 
 // The range form; false on Esc. Neither date can be left out of order with the other.
 bool askRange(DueRange& range) {
-  const toolkit::EnvRecord window = toolkit::WIN(10, 10, 14, 60, "Entre com as datas a serem verificadas");
+  const toolkit::EnvRecord window = toolkit::WIN(10, 10, 14, 60, {.title = "Entre com as datas a serem verificadas"});
   const int cursor = toolkit::SETCURSOR(1);
   const std::string colour = toolkit::SETCOLOR("n/w*,n/g,,,n/w");
   toolkit::Form form;

@@ -149,11 +149,15 @@ void VBVENDA() {
 void BALANCO() {
   ROUTINE("BALANCO");
   const toolkit::DownMenu menu = toolkit::NEWDOWNMENU();
-  toolkit::ADDDOWNITEM(menu, "Preço de custo"_cp, "Impressão do balanço com preço de custo"_cp, toolkit::Action(BCUSTO));
-  toolkit::ADDDOWNITEM(menu, "Preço de venda"_cp, "Impressão do balanço com preço de venda"_cp, toolkit::Action(BVENDA));
-  toolkit::ADDDOWNITEM(menu, "Visualizar balaço de custo"_cp, "Visualizacao do balanço com preço de venda"_cp, toolkit::Action(VBCUSTO));
-  toolkit::ADDDOWNITEM(menu, "Visualizar balaço de venda"_cp, "Visualizacao do balanço com preço de venda"_cp, toolkit::Action(VBVENDA));
-  toolkit::DOWNMENU(menu, 1, 10, 40);
+  toolkit::ADDDOWNITEM(menu, "Preço de custo"_cp,
+                       {.message = "Impressão do balanço com preço de custo"_cp, .action = toolkit::Action(BCUSTO)});
+  toolkit::ADDDOWNITEM(menu, "Preço de venda"_cp,
+                       {.message = "Impressão do balanço com preço de venda"_cp, .action = toolkit::Action(BVENDA)});
+  toolkit::ADDDOWNITEM(menu, "Visualizar balaço de custo"_cp,
+                       {.message = "Visualizacao do balanço com preço de venda"_cp, .action = toolkit::Action(VBCUSTO)});
+  toolkit::ADDDOWNITEM(menu, "Visualizar balaço de venda"_cp,
+                       {.message = "Visualizacao do balanço com preço de venda"_cp, .action = toolkit::Action(VBVENDA)});
+  toolkit::DOWNMENU(menu, {.top = 10, .left = 40});
 }
 
 }  // namespace reports

@@ -117,8 +117,11 @@ struct ContactRows {
   }
 };
 
+enum class Clients { All, Owing };
+
 // The client lists: every client with a note on its accounts, or only those that owe.
-PeopleList clientList(const char* name, bool onlyOwing) {
+PeopleList clientList(const char* name, Clients clients) {
+  const bool onlyOwing = clients == Clients::Owing;
   PeopleList l;
   l.name = name;
   l.firstRow = 6;
@@ -168,7 +171,7 @@ void FINATIVO() {
 
 void CLIG() {
   ROUTINE("CLIG");
-  PeopleList l = clientList("CLIG", false);
+  PeopleList l = clientList("CLIG", Clients::All);
   l.question = "Imprimir todos clientes ?";
   l.waitText = "Imprimindo todos os clientes...";
   l.title = "Impressao analitica de todos os clientes - " + today();
@@ -178,7 +181,7 @@ void CLIG() {
 void INACLIG() {
   ROUTINE("INACLIG");
   w().select(store::kCliente);  // also run from the main menu, over whatever area was current
-  PeopleList l = clientList("INACLIG", true);
+  PeopleList l = clientList("INACLIG", Clients::Owing);
   l.question = "Imprimir todos clientes inadimplentes ?";
   l.waitText = "Imprimindo todos os clientes inadimplentes...";
   l.title = "Impressao analitica de todos os clientes inadimplentes - " + today();

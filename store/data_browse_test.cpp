@@ -47,7 +47,7 @@ class DataBrowseTest : public testing::ShopFolderTest {
     toolkit::resetKt();
     toolkit::resetFormReader();
     toolkit::setProgramExit([](int code) { throw ProgramEnded{code}; });
-    toolkit::DESKTOP("Teste");
+    toolkit::DESKTOP({.title = "Teste"});
   }
   void TearDown() override {
     EXPECT_EQ(term.scriptLeft(), 0u) << "keys the grid never read";

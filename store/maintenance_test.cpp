@@ -50,7 +50,7 @@ class MaintenanceTest : public testing::ShopFolderTest {
     terminal::setTerminal(&term);
     toolkit::resetKt();
     toolkit::setProgramExit([](int code) { throw ProgramEnded{code}; });
-    toolkit::DESKTOP("Teste");
+    toolkit::DESKTOP({.title = "Teste"});
   }
   void TearDown() override {
     engine::faults::inject({});

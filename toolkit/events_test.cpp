@@ -127,7 +127,7 @@ TEST_F(EventsTest, KtexitConfirmedClosesTheTablesAndEndsWithCodeZero) {
 
 TEST_F(EventsTest, QexitWithoutConfirmationEndsAtOnce) {
   try {
-    QEXIT(false);
+    QEXIT(ExitQuestion::AlreadyAnswered);
     ADD_FAILURE() << "QEXIT returned";
   } catch (const ProgramEnded& e) {
     EXPECT_EQ(e.code, 0);

@@ -24,7 +24,7 @@ class ToolkitTest : public ::testing::Test {
     terminal::setTerminal(&term);
     resetKt();
     setProgramExit([](int code) { throw ProgramEnded{code}; });
-    DESKTOP("Teste");
+    DESKTOP({.title = "Teste"});
   }
   ~ToolkitTest() override {
     setProgramExit(nullptr);

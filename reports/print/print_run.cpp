@@ -38,14 +38,16 @@ bool stillWaitForPrinter() {
   return waitOn;
 }
 
-// Device to the printer, header, body, optional eject, back to the screen: one job.
-PrintStatus writeDocument(const PrintRun& run, bool eject) {
+enum class PageEject { Eject, None };
+
+// Device to the printer, header, body, the eject when asked for, back to the screen: one job.
+PrintStatus writeDocument(const PrintRun& run, PageEject eject) {
   std::optional<toolkit::EnvRecord> wait;
   if (!run.waitText.empty()) wait = toolkit::MSGBOX(run.waitText);
   setDevice(Device::Printer, run.name);
   if (run.header) MONTACAB();
   if (run.body) run.body();
-  if (eject) EJECT();
+  if (eject == PageEject::Eject) EJECT();
   setStallQuestion(stillWaitForPrinter);
   PrintStatus status = setDevice(Device::Screen);
   setStallQuestion(nullptr);
@@ -78,7 +80,7 @@ bool IMPRESSORA() {
 
 bool printReport(const PrintRun& run) {
   if (!confirmed(run)) return false;
-  const PrintStatus status = writeDocument(run, true);
+  const PrintStatus status = writeDocument(run, PageEject::Eject);
   showFailure(status);
   return status.ok;
 }
@@ -86,7 +88,7 @@ bool printReport(const PrintRun& run) {
 bool previewReport(const PrintRun& run) {
   if (!confirmed(run)) return false;
   setPrinterTarget(kPreviewFile);
-  const PrintStatus status = writeDocument(run, false);
+  const PrintStatus status = writeDocument(run, PageEject::None);
   setPrinterTarget(kLpt1);
   if (!status.ok) {
     showFailure(status);

@@ -142,7 +142,7 @@ class PrintTest : public ::testing::Test {
     terminal::setTerminal(&term);
     toolkit::resetKt();
     toolkit::setProgramExit([](int code) { throw std::runtime_error("program exit " + std::to_string(code)); });
-    toolkit::DESKTOP("Controle de estoque");
+    toolkit::DESKTOP({.title = "Controle de estoque"});
     store::DATAINIT();
     term.clock().setToday(*core::Date::fromYmd(2024, 3, 5));  // the terminal's virtual clock is the program's
     resetPrintOutput();

@@ -236,10 +236,9 @@ Status Table::rewrite(const std::function<bool(const char* record)>& keep) {
     if (!keep(rec)) continue;
     if (Status s = writer.add(rec); !s.ok()) return s;
   }
-  int newFd = -1;
-  if (Status s = writer.finish(true, nullptr, &newFd); !s.ok()) return s;
+  if (Status s = writer.finish(OnExisting::Replace); !s.ok()) return s;
   ::close(fd_);
-  fd_ = newFd;
+  fd_ = writer.releaseFd();
   unsynced_ = false;
   dropBlock();
   layout_.headerLength = kHeaderSize + kDescriptorSize * static_cast<int>(fields.size()) + 1;

@@ -72,10 +72,9 @@ bool createTable(const std::string& path, const std::vector<FieldSpec>& fields) 
   while (true) {
     if (access(host.c_str(), F_OK) == 0) return false;
     TableWriter writer;
-    bool existed = false;
     Status s = writer.begin(host, fields);
-    if (s.ok()) s = writer.finish(false, &existed);
-    if (s.ok()) return !existed;
+    if (s.ok()) s = writer.finish(OnExisting::Keep);
+    if (s.ok()) return !writer.keptExisting();
     if (!retryAfter(s, host)) return false;
   }
 }
@@ -121,8 +120,10 @@ void eraseFile(const std::string& path) { fileSystem().remove(hostPath(path)); }
 
 namespace {
 
-// The names in the pattern's folder that its last part matches; stops at the first when `first`.
-std::vector<std::string> matching(const std::string& pattern, bool first) {
+enum class Names { First, All };
+
+// The names in the pattern's folder that its last part matches: all of them, or the first found.
+std::vector<std::string> matching(const std::string& pattern, Names wanted) {
   const std::string host = hostPath(pattern);
   const std::size_t slash = host.rfind('/');
   const std::string last = slash == std::string::npos ? host : host.substr(slash + 1);
@@ -131,7 +132,7 @@ std::vector<std::string> matching(const std::string& pattern, bool first) {
   for (std::string& name : names) {
     if (!matches(last, name.c_str())) continue;
     matched.push_back(std::move(name));
-    if (first) break;
+    if (wanted == Names::First) break;
   }
   return matched;
 }
@@ -144,9 +145,9 @@ bool fileExists(const std::string& pathOrPattern) {
     struct stat st {};
     return ::stat(host.c_str(), &st) == 0;
   }
-  return !matching(pathOrPattern, true).empty();
+  return !matching(pathOrPattern, Names::First).empty();
 }
 
-std::vector<std::string> matchingFiles(const std::string& pattern) { return matching(pattern, false); }
+std::vector<std::string> matchingFiles(const std::string& pattern) { return matching(pattern, Names::All); }
 
 }  // namespace engine

@@ -50,15 +50,14 @@ Status TableWriter::flushBuffer() {
   return s;
 }
 
-Status TableWriter::finish(bool replace, bool* existed, int* keepFd) {
+Status TableWriter::finish(OnExisting onExisting) {
   buffer_.push_back(kEndOfFile);
   if (Status s = flushBuffer(); !s.ok()) return s;
   std::string header = buildHeader(fields_, count_, core::clock().today());
   if (Status s = file_.write(header, 0); !s.ok()) return s;
-  const NewFile::Placement placement = replace ? NewFile::Placement::Replace : NewFile::Placement::KeepExisting;
-  if (Status s = file_.putInPlace(placement, existed); !s.ok()) return s;
-  if (keepFd) *keepFd = file_.releaseFd();
-  return Status::success();
+  const NewFile::Placement placement =
+      onExisting == OnExisting::Replace ? NewFile::Placement::Replace : NewFile::Placement::KeepExisting;
+  return file_.putInPlace(placement, &keptExisting_);
 }
 
 }  // namespace engine

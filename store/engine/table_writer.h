@@ -11,6 +11,9 @@
 
 namespace engine {
 
+// What finishing a table does when its final name already names a file.
+enum class OnExisting { Replace, Keep };
+
 class TableWriter {
  public:
   TableWriter() = default;
@@ -23,10 +26,13 @@ class TableWriter {
   // symbolic link the link's target is replaced, not the link.
   Status begin(const std::string& finalPath, const std::vector<FieldSpec>& fields, int likeFd = -1);
   Status add(const char* record);  // one record of the table's record length
-  // Completes the file and moves it into place; with replace false an existing file is kept
-  // and `existed` is set. On success the open descriptor passes to the caller when `keepFd`
-  // is given (the exclusive open marker may already be locked on it).
-  Status finish(bool replace, bool* existed = nullptr, int* keepFd = nullptr);
+  // Completes the file and moves it into place, or, told to keep an existing file and finding
+  // one, leaves that file alone (keptExisting() says so afterwards).
+  Status finish(OnExisting onExisting);
+  bool keptExisting() const { return keptExisting_; }
+  // The open descriptor of the finished file, handed to the caller, who closes it (the exclusive
+  // open marker may already be locked on it); -1 when it was handed over already.
+  int releaseFd() { return file_.releaseFd(); }
   int fd() const { return file_.fd(); }
 
  private:
@@ -37,6 +43,7 @@ class TableWriter {
   int recordLength_ = 0;
   std::uint32_t count_ = 0;
   std::size_t written_ = 0;  // bytes already written after the header
+  bool keptExisting_ = false;
 };
 
 }  // namespace engine

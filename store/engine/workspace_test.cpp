@@ -436,6 +436,19 @@ TEST_F(WorkspaceTest, BadValuesGoToTheHookAndLeaveTheFieldAlone) {
   EXPECT_EQ(ws.num("QTDE"), -9999) << "the widest values that fit are stored";
 }
 
+// A plain C++ number is stored as a number in the field's own width and decimals, never as
+// the logical it once silently became.
+TEST_F(WorkspaceTest, PlainNumbersStoreInTheFieldsWidth) {
+  openLetters(OpenMode::Exclusive);
+  ws.go(1);
+  ws.put("QTDE", 7);
+  ws.put("PRECO", 2.5);
+  ws.skip(0);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(ws.str("QTDE"), "    7");
+  EXPECT_EQ(ws.str("PRECO"), "   2.50");
+}
+
 TEST_F(WorkspaceTest, EndPositionTakesNoWrites) {
   openLetters(OpenMode::Exclusive);
   ws.go(99);
