@@ -140,11 +140,11 @@ PY
 }
 start_display 800x600 openbox
 start_program
-sleep 1.5
+sleep 1.5 && settle
 key c && key m && sleep 1
 for word in arroz arroz cerveja cerveja leite leite; do
   xdotool type --delay 2 "$word"
-  sleep 0.8
+  sleep 0.8 && settle
   key F3 && sleep 0.5 && key s && sleep 0.5  # "Deseja realmente excluir ... ?"
   key Escape && sleep 0.5 && key m && sleep 1  # out of the register and back, the search cleared
 done

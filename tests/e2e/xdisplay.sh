@@ -162,5 +162,18 @@ PY
 }
 
 shot() { import -window "$wid" -define png:exclude-chunks=date,time "$1" 2>/dev/null; }
-key() { xdotool key --clearmodifiers "$@"; sleep 0.2; }
-type_text() { xdotool type --delay 30 "$1"; sleep 0.15; }
+# Waits until the program has done with what it was sent: asleep and no processor time taken for
+# 0.2 s (10 s at most). A loaded machine (a sanitizer build beside other tests) may take seconds
+# over a key that takes milliseconds when alone; a fixed pause alone would then run ahead of it.
+settle() {
+  [ -n "${program_pid:-}" ] || return 0
+  local deadline=$((SECONDS + 10)) last="" state ticks
+  while ((SECONDS < deadline)); do
+    read -r state ticks < <(awk '{print $3, $14 + $15}' "/proc/$program_pid/stat" 2>/dev/null) || return 0
+    [ "$state" != R ] && [ "$ticks" = "$last" ] && return 0
+    last=$ticks
+    sleep 0.2
+  done
+}
+key() { xdotool key --clearmodifiers "$@"; sleep 0.2; settle; }
+type_text() { xdotool type --delay 30 "$1"; sleep 0.15; settle; }
