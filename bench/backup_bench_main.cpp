@@ -168,7 +168,8 @@ int main(int argc, char** argv) {
     const double zipped = timedCommand("cd '" + folder + "' && zip -q -r '" + zipPath + "' dados config");
     const double unzipped = timedCommand("unzip -tq '" + zipPath + "' > /dev/null");
     fs::remove(zipPath);
-    std::printf("run %d: tables %.1f MB, archive %.1f MB (zip %s)\n", run + 1, f.tableBytes / 1e6, f.archiveBytes / 1e6,
+    std::printf("run %d: tables %.1f MB, archive %.1f MB (zip %s)\n", run + 1, static_cast<double>(f.tableBytes) / 1e6,
+                static_cast<double>(f.archiveBytes) / 1e6,
                 whole ? "verified" : "NOT VERIFIED");
     std::printf("  criar %.2f s (copy %.3f s in %d attempt(s), stations held off %.3f s; compress and check %.2f s;"
                 " write %.2f s) | zip -r %.2f s | ratio %.2f\n",

@@ -75,7 +75,7 @@ double pairsPerSecond(engine::Workspace& w, long pairs) {
     store::R_LOCK(w);
     store::U_LOCK(w);
   }
-  return pairs / (now() - t);
+  return static_cast<double>(pairs) / (now() - t);
 }
 
 }  // namespace

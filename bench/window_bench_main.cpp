@@ -44,7 +44,7 @@ constexpr Way kWays[] = {
     {"window, accelerated renderer", "accelerated"},
 };
 
-double seconds(const struct timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; }
+double seconds(const struct timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
 double processorSeconds() {
   struct rusage u {};
@@ -117,7 +117,7 @@ int runChild(const std::string& mode, const std::string& table, int moves, int o
   toolkit::RSTENV(window);
   d.closeAll();
   t->restore();
-  dprintf(out, "%8.1f MB %8.1f MB %8ld %10.3f s %10.3f s\n", rss / 1024.0, peak / 1024.0, threads, cpu, wall);
+  dprintf(out, "%8.1f MB %8.1f MB %8ld %10.3f s %10.3f s\n", static_cast<double>(rss) / 1024.0, static_cast<double>(peak) / 1024.0, threads, cpu, wall);
   return 0;
 }
 

@@ -55,7 +55,7 @@ inline void bookWorkLine(engine::Workspace& w, WorkLine kind, std::mt19937& rng)
   const int item = 1 + static_cast<int>(rng() % kWorkGoods);
   const std::string name = workGoodsName(item);
   const long goods = workGoodsRecno(w, name);
-  const double qtde = 1 + rng() % 5;
+  const auto qtde = static_cast<double>(1 + rng() % 5);
   const int area = sale ? store::kSaida : store::kEntradas;
   w.select(area);
   w.append([&] {
@@ -67,7 +67,7 @@ inline void bookWorkLine(engine::Workspace& w, WorkLine kind, std::mt19937& rng)
       w.put("CLIENTE", "CLIENTE");
       w.put("PAGA", "N");
     } else {
-      w.put("PRECOCUST", core::Value::number(1 + rng() % 50));
+      w.put("PRECOCUST", core::Value::number(static_cast<double>(1 + rng() % 50)));
     }
   });
   store::R_LOCK(w);
@@ -99,7 +99,7 @@ inline void cancelWorkLine(engine::Workspace& w, std::mt19937& rng) {
 
 // One piece of work picked at random: a sale, an inflow, a cancellation or a new goods code.
 inline void doSomeWork(engine::Workspace& w, std::mt19937& rng) {
-  const unsigned pick = rng() % 10;
+  const auto pick = static_cast<unsigned>(rng() % 10);
   if (pick < 5) {
     bookWorkLine(w, WorkLine::Sale, rng);
   } else if (pick < 7) {

@@ -119,20 +119,20 @@ TEST_F(PrintOutputTest, AFileTargetThatCannotBeWrittenIsAFailureNotSilence) {
 // was and nothing beside it.
 TEST_F(PrintOutputTest, AFileTargetTakesTheJobOnlyOnceItIsOnDisk) {
   using engine::faults::Op;
-  struct Case {
+  struct FaultCase {
     const char* what;
     std::optional<Op> failing;
     int err;
     const char* told;
   };
-  const Case cases[] = {
+  const FaultCase cases[] = {
       {"nothing fails", std::nullopt, 0, ""},
       {"the folder refuses a new file", Op::Create, EACCES, "permiss\xC6o para gravar"},
       {"the disk fills up", Op::Write, ENOSPC, "O disco est\xA0 cheio."},
       {"the sync fails", Op::Sync, EIO, "digo 5)"},
       {"the rename fails", Op::Rename, EIO, "digo 5)"},
   };
-  for (const Case& c : cases) {
+  for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);
     core::testing::TempFolder folder("estoque-target");
     const std::string file = (folder.path() / "balanco.txt").string();

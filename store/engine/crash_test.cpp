@@ -64,13 +64,13 @@ TEST_F(CrashTest, KilledWriterLeavesReadableTablesWithEveryReleasedRecord) {
     const std::string table = makeGoods("r" + std::to_string(round) + ".dbf", {});
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    const unsigned seed = rng();
+    const auto seed = static_cast<unsigned>(rng());
     Station station([&]() -> int {
       ::close(fds[0]);
       writer(table, fds[1], seed);
     });
     ::close(fds[1]);
-    usleep(2000 + rng() % 40000);
+    usleep(static_cast<useconds_t>(2000 + rng() % 40000));
     station.kill(SIGKILL);
     ASSERT_EQ(station.exitCode(), 100 + SIGKILL) << "round " << round;
     std::map<long, long> released = readReports(fds[0]);

@@ -200,10 +200,10 @@ TEST_F(WorkspaceTest, ScansCrossReadAheadBlocksInBothDirections) {
     ws.put("N", core::Value::number(static_cast<double>(i), 6, 0));
   }
   long expected = 1, wrong = 0;
-  for (ws.goTop(); !ws.eof(); ws.skip(), ++expected) wrong += ws.num("N") != expected || ws.recno() != expected;
+  for (ws.goTop(); !ws.eof(); ws.skip(), ++expected) wrong += ws.num("N") != static_cast<double>(expected) || ws.recno() != expected;
   EXPECT_EQ(expected, kRecords + 1);
   expected = kRecords;
-  for (ws.goBottom(); !ws.bof(); ws.skip(-1), --expected) wrong += ws.num("N") != expected || ws.recno() != expected;
+  for (ws.goBottom(); !ws.bof(); ws.skip(-1), --expected) wrong += ws.num("N") != static_cast<double>(expected) || ws.recno() != expected;
   EXPECT_EQ(expected, 0);
   EXPECT_EQ(wrong, 0);
   ws.setFilter([&] { return static_cast<long>(ws.num("N")) % 1500 == 0; }, "n % 1500 = 0");

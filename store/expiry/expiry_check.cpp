@@ -82,7 +82,7 @@ void printList(const ExpiryFields& goods, const core::Date& today) {
   const print::PrintStatus status = print::setDevice(print::Device::Screen);
   // The list is sent without a ready check; a job the printer refused is at least told.
   if (!status.ok)
-    for (const std::string& line : print::failureLines(status, toolkit::W())) say(line);
+    for (const std::string& told : print::failureLines(status, toolkit::W())) say(told);
 }
 
 // The percentage typed after "Porcentagem de desconto:"; 0 after Esc.

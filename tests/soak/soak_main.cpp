@@ -87,7 +87,7 @@ void editSaleLine(engine::Workspace& w, std::mt19937& rng) {
   if (!seen.at("BAIXA").logical()) typed["TQTDE"] = core::Value::number(static_cast<double>(1 + rng() % 5));
   const long goods = workGoodsRecno(w, std::string(core::trimRight(typed.at("TMERCADORIA").str())));
   if (goods == 0) return;
-  usleep(rng() % 3000);
+  usleep(static_cast<useconds_t>(rng() % 3000));
   w.select(store::kSaida);
   if (!movements::writeLineForm(d, typed, seen, goods).empty()) return;
   if (w.logical("BAIXA")) return;
@@ -107,7 +107,7 @@ void editSaleLine(engine::Workspace& w, std::mt19937& rng) {
   // One piece of work in five is a quick movement or a sale line edited through its form; the
   // rest is the stations' booking work.
   while (Clock::now() < until) {
-    const unsigned pick = rng() % 10;
+    const auto pick = static_cast<unsigned>(rng() % 10);
     if (pick == 0)
       quickMovement(w, rng);
     else if (pick == 1)
@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
   int killed = 0;
   // Now and then a worker is killed wherever it is, and another station starts in its place.
   while (Clock::now() < until) {
-    usleep(200000 + rng() % 800000);
+    usleep(static_cast<useconds_t>(200000 + rng() % 800000));
     if (Clock::now() >= until) break;
     pid_t& victim = running[rng() % running.size()];
     kill(victim, SIGKILL);
