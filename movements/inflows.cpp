@@ -25,7 +25,7 @@ std::vector<registers::FormField> lineForm() {
 
 NoteDescription describeInflows() {
   NoteDescription d;
-  SelectionList& list = d.partyList;
+  registers::SelectionList& list = d.partyList;
   list.area = store::kFornec;
   list.window = {1, 0, 21, 78};
   list.color = "n/w*";

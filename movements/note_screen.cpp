@@ -3,9 +3,9 @@
 
 #include "core/cp850.h"
 #include "movements/note_actions.h"
-#include "toolkit/form.h"
 #include "store/datainit.h"
 #include "store/locks.h"
+#include "toolkit/form.h"
 #include "toolkit/menus.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/screen.h"
@@ -159,9 +159,9 @@ void setNoteFilter(const NoteSession& s) {
 }
 
 void runNote(const NoteDescription& d) {
-  resetSelection();
-  ListResult list = showSelectionList(d.partyList);
-  if (list.how != ListClose::Chosen) {
+  registers::resetSelection();
+  registers::ListResult list = registers::showSelectionList(d.partyList);
+  if (list.how != registers::ListClose::Chosen) {
     toolkit::RSTENV(list.window);
     return;
   }

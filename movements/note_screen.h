@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "registers/register_pattern.h"
-#include "movements/selection_list.h"
+#include "registers/selection_list.h"
 #include "store/engine/workspace.h"
 #include "toolkit/table_browse.h"
 
@@ -30,7 +30,7 @@ struct NoteSession;
 
 struct NoteDescription {
   // The client or supplier list.
-  SelectionList partyList;
+  registers::SelectionList partyList;
 
   // The note window and its header form.
   int lineArea = 0;

@@ -8,7 +8,7 @@
 #include "core/cp850.h"
 #include "core/value.h"
 #include "movements/operator_state.h"
-#include "movements/selection_list.h"
+#include "registers/selection_list.h"
 #include "registers/shop_fixture.h"
 #include "store/catalogue.h"
 #include "store/engine/workspace.h"
@@ -24,7 +24,7 @@ class ShopTest : public registers::shop::ShopTest {
  protected:
   void SetUp() override {
     registers::shop::ShopTest::SetUp();
-    resetSelection();
+    registers::resetSelection();
     resetOperatorState();
     add(store::kFuncion, {{"CODIGO", num(7)}, {"NOME", "JOAO VENDEDOR"}});
     maria = add(store::kCliente, {{"CODIGO", num(1)}, {"NOME", "MARIA SILVA"}});

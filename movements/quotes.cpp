@@ -4,7 +4,7 @@
 #include "core/cp850.h"
 #include "movements/quote_print.h"
 #include "movements/quote_tag.h"
-#include "movements/selection_list.h"
+#include "registers/selection_list.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/locks.h"
@@ -121,7 +121,7 @@ void ORCAMENTO() {
   quoteState().FILTRO = claimQuoteTag(w());
   setQuoteFilter();
   toolkit::RSTENV(wait);
-  resetSelection();
+  registers::resetSelection();
   // A row apart, so that the lower window's caption, in the top side of its frame, is not
   // covered by the upper window or its frame (each list keeps all its rows).
   toolkit::EnvRecord lower = toolkit::WIN(14, 0, 22, 78, "F3 - Exclui / F4 - Imprime / F5 - Retorna ao estoque");
@@ -151,7 +151,7 @@ int ORCAMENTA(int mode, int column) {
   switch (terminal::term().lastKey()) {
     case terminal::kF1: return addToQuote();
     case terminal::kF2: return focusQuote();
-    default: return GSEL1(mode, column);  // search keys narrow the list; any other closes it
+    default: return registers::GSEL1(mode, column);  // search keys narrow the list; any other closes it
   }
 }
 

@@ -5,8 +5,8 @@
 #include "core/cp850.h"
 #include "movements/counter_documents.h"
 #include "movements/document_lines.h"
-#include "movements/sales.h"
 #include "movements/note_screen.h"
+#include "movements/sales.h"
 #include "reports/print/print_layout.h"
 #include "reports/print/print_output.h"
 #include "reports/print/print_run.h"
@@ -101,11 +101,11 @@ ReceiptState& receiptState() {
 
 void RECIBO() {
   ROUTINE("RECIBO");
-  resetSelection();
-  SelectionList list = salesNote().partyList;
+  registers::resetSelection();
+  registers::SelectionList list = salesNote().partyList;
   list.helpLine = "  <ENTER> - Para selecionar o cliente";
-  ListResult chosen = showSelectionList(list);
-  if (chosen.how == ListClose::Chosen) {
+  registers::ListResult chosen = registers::showSelectionList(list);
+  if (chosen.how == registers::ListClose::Chosen) {
     ReceiptState& r = receiptState();
     r.client = w().str("NOME");
     r.start = r.end = core::clock().today();

@@ -54,7 +54,7 @@ std::vector<registers::FormField> lineForm() {
 
 NoteDescription describeSales() {
   NoteDescription d;
-  SelectionList& list = d.partyList;
+  registers::SelectionList& list = d.partyList;
   list.area = store::kCliente;
   list.window = {1, 0, 21, 78};
   list.color = "n/w*";
@@ -94,7 +94,7 @@ const NoteDescription& salesNote() {
 
 void SAIDAS() {
   ROUTINE("SAIDAS");
-  resetSelection();
+  registers::resetSelection();
   core::Date date = core::clock().today();
   const std::optional<int> seller = registers::FUNCCOD(date);
   operatorState().TDATAMOV = date;

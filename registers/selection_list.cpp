@@ -1,4 +1,4 @@
-#include "movements/selection_list.h"
+#include "registers/selection_list.h"
 
 #include "core/call_trace.h"
 #include "store/datainit.h"
@@ -9,7 +9,7 @@
 #include "toolkit/terminal/keys.h"
 #include "toolkit/terminal/terminal.h"
 
-namespace movements {
+namespace registers {
 
 SelectionState& selectionState() {
   static SelectionState state;
@@ -21,7 +21,7 @@ void resetSelection() { selectionState().FIND.find.clear(); }
 int GSEL1(int mode, int /*column*/) {
   ROUTINE("GSEL1");
   if (mode != toolkit::kBrowseException) return toolkit::kBrowseContinue;
-  registers::NameSearch& find = selectionState().FIND;
+  NameSearch& find = selectionState().FIND;
   if (!find.addKey(terminal::term().lastKey())) return toolkit::kBrowseClose;
   find.applyFilter();
   find.show();
@@ -63,4 +63,4 @@ ListResult showSelectionList(const SelectionList& list) {
   return result;
 }
 
-}  // namespace movements
+}  // namespace registers
