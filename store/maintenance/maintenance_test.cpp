@@ -18,6 +18,8 @@
 #include "store/engine/station_process.h"
 #include "store/goods_reorganization.h"
 #include "store/locks.h"
+#include "store/maintenance/accounting_disk_screen.h"
+#include "store/maintenance/reorganization_screen.h"
 #include "store/store_test_fixture.h"
 #include "toolkit/events.h"
 #include "toolkit/terminal/headless_terminal.h"

@@ -1,6 +1,6 @@
 // CARREGA on a small shop on a fixed day: which goods are near expiry, the printed list against
 // its golden file, the single-key answers and the promotion written to near-expiry goods only.
-#include "store/expiry/expiry_check.h"
+#include "store/maintenance/expiry_check.h"
 
 #include <optional>
 
@@ -117,7 +117,7 @@ TEST_F(ExpiryCheckTest, PrintsTheListOfNearExpiryGoodsInTableOrder) {
   CARREGA();
   const auto printed = jobs();
   ASSERT_EQ(printed.size(), 1u);
-  print::testing::expectGolden(print::testing::readFile(printed[0]), "store/expiry", "carrega.prn");
+  print::testing::expectGolden(print::testing::readFile(printed[0]), "store/maintenance", "carrega.prn");
   EXPECT_EQ(lines(), (std::vector<std::string>{
                          "Verifcando mercadorias vencendo hoje...",
                          "Emitir relatório de mercadorias vencendo esta semana ?", "(S/N) ?", "Imprimindo...",

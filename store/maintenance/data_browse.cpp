@@ -1,4 +1,4 @@
-#include "store/data_browse.h"
+#include "store/maintenance/data_browse.h"
 
 #include <algorithm>
 #include <string>

@@ -1,5 +1,5 @@
 // The raw data grid over real tables, driven through the headless terminal.
-#include "store/data_browse.h"
+#include "store/maintenance/data_browse.h"
 
 #include <gtest/gtest.h>
 
