@@ -105,9 +105,9 @@ void runLines(AccountSession& s) {
   setAccountFilter(s);
   w().goTop();
   toolkit::EnvRecord win = toolkit::WIN(5, 0, 22, 78);
-  toolkit::TableBrowseOptions grid = lineGrid(salesNote());
+  views::TableBrowseOptions grid = lineGrid(salesNote());
   grid.callback = s.description->callback;
-  toolkit::tableBrowse(6, 1, 21, 77, grid);
+  views::tableBrowse(6, 1, 21, 77, grid);
   w().select(store::kSaida);
   store::setRestingFilter();
   toolkit::RSTENV(win);

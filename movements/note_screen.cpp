@@ -80,7 +80,7 @@ void runLines(NoteSession& s) {
   w().select(d.lineArea);
   setNoteFilter(s);
   w().goTop();
-  toolkit::tableBrowse(6, 1, 21, 77, lineGrid(d));
+  views::tableBrowse(6, 1, 21, 77, lineGrid(d));
 }
 
 // A line field against a header value of the same type.
@@ -129,8 +129,8 @@ NotesState& notesState() {
   return state;
 }
 
-toolkit::TableBrowseOptions lineGrid(const NoteDescription& d) {
-  toolkit::TableBrowseOptions options;
+views::TableBrowseOptions lineGrid(const NoteDescription& d) {
+  views::TableBrowseOptions options;
   options.columns = d.lineColumns;
   options.headings = d.lineHeadings;
   options.callback = d.callback;

@@ -13,7 +13,7 @@
 #include "registers/register_pattern.h"
 #include "registers/selection_list.h"
 #include "store/engine/workspace.h"
-#include "toolkit/table_browse.h"
+#include "store/views/table_browse.h"
 
 namespace movements {
 
@@ -96,7 +96,7 @@ NotesState& notesState();
 void runNote(const NoteDescription& description);
 
 // The lines grid of the note's description: its columns, headings and callback.
-toolkit::TableBrowseOptions lineGrid(const NoteDescription& description);
+views::TableBrowseOptions lineGrid(const NoteDescription& description);
 
 // The lines grid's key table, acting on the open note.
 int noteKey(int mode, int column);

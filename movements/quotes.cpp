@@ -8,10 +8,10 @@
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/locks.h"
+#include "store/views/table_browse.h"
 #include "toolkit/form.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/screen.h"
-#include "toolkit/table_browse.h"
 #include "toolkit/terminal/keys.h"
 #include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
@@ -34,8 +34,8 @@ void setQuoteFilter() {
                 "alltrim(cliente) = filtro .and. !deleted()");
 }
 
-toolkit::TableBrowseOptions quoteList(toolkit::BrowseCallback callback) {
-  toolkit::TableBrowseOptions o;
+views::TableBrowseOptions quoteList(toolkit::BrowseCallback callback) {
+  views::TableBrowseOptions o;
   o.columns = {"MERCADORIA", "XPRECO", "QTDE", "DESCONTO"};
   o.headings = {"Nome", std::string("Preço R$"_cp), "Qtde", "Desconto"};
   o.callback = std::move(callback);
@@ -45,7 +45,7 @@ toolkit::TableBrowseOptions quoteList(toolkit::BrowseCallback callback) {
 void showQuoteList(toolkit::BrowseCallback callback) {
   w().select(store::kOrc);
   toolkit::SETCOLOR(kListColor);
-  toolkit::tableBrowse(14, 1, 21, 77, quoteList(std::move(callback)));
+  views::tableBrowse(14, 1, 21, 77, quoteList(std::move(callback)));
 }
 
 // The quantity of a new line; nothing when the user leaves with Esc. Zero is refused.
@@ -127,14 +127,14 @@ void ORCAMENTO() {
   toolkit::EnvRecord lower = toolkit::WIN(14, 0, 22, 78, "F3 - Exclui / F4 - Imprime / F5 - Retorna ao estoque");
   toolkit::EnvRecord upper =
       toolkit::WIN(1, 0, 11, 78, "F1 - Move para lista de orçamento / F2 - Lista de orçamento"_cp);
-  toolkit::TableBrowseOptions goods;
+  views::TableBrowseOptions goods;
   goods.columns = {"NOME", "XPRECO", "QTDE"};
   goods.headings = {"Nome", std::string("Preço R$"_cp), "Qtde"};
   goods.callback = ORCAMENTA;
   for (;;) {
     w().select(store::kEstoque);
     toolkit::SETCOLOR(kListColor);
-    goods.startRow = toolkit::tableBrowse(2, 1, 11, 77, goods).rowPos;
+    goods.startRow = views::tableBrowse(2, 1, 11, 77, goods).rowPos;
     if (terminal::term().lastKey() == terminal::kEsc) break;
   }
   w().select(store::kEstoque);

@@ -12,10 +12,10 @@
 #include "reports/print/print_run.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
+#include "store/views/table_browse.h"
 #include "toolkit/form.h"
 #include "toolkit/menus.h"
 #include "toolkit/message_boxes.h"
-#include "toolkit/table_browse.h"
 #include "toolkit/terminal/keys.h"
 #include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
@@ -67,11 +67,11 @@ void showLines() {
   w().goTop();
   const toolkit::EnvRecord window = toolkit::WIN(5, 0, 22, 78);
   const NoteDescription& sales = salesNote();
-  toolkit::TableBrowseOptions options;
+  views::TableBrowseOptions options;
   options.columns = sales.lineColumns;
   options.headings = sales.lineHeadings;
   options.callback = PRINTRECIBO;
-  toolkit::tableBrowse(6, 1, 21, 77, options);
+  views::tableBrowse(6, 1, 21, 77, options);
   toolkit::RSTENV(window);
 }
 

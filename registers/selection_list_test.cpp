@@ -4,7 +4,7 @@
 
 #include "registers/shop_fixture.h"
 #include "store/catalogue.h"
-#include "toolkit/table_browse.h"
+#include "toolkit/grid_session.h"
 #include "toolkit/terminal/keys.h"
 #include "toolkit/windows.h"
 

@@ -13,6 +13,7 @@
 #include "core/call_trace.h"
 #include "core/cp850.h"
 #include "core/temp_folder.h"
+#include "toolkit/data_hooks.h"
 #include "toolkit/events.h"
 #include "toolkit/terminal/headless_terminal.h"
 #include "toolkit/terminal/keys.h"
@@ -240,6 +241,16 @@ TEST_F(ErrorHandlerTest, SairWritesTheReportAndEndsWithCodeOne) {
   // A second error appends after the first report.
   ASSERT_EQ(run(), 1);
   EXPECT_EQ(logText(), report + report);
+}
+
+// The filter line names what the data hooks call the current table's filter; nothing without them.
+TEST_F(ErrorHandlerTest, TheReportsFirstLineNamesTheFilterOfTheDataHooks) {
+  const std::string rule = std::string(30, '\xC4') + "\n";
+  appendToErrorLog({"sem ganchos"});
+  setDataHooks({{}, [] { return std::string("!deleted()"); }});
+  appendToErrorLog({"com ganchos"});
+  setDataHooks({});
+  EXPECT_EQ(logText(), "Filtro na base de dados:\r\nsem ganchos\n" + rule + "Filtro na base de dados:!deleted()\r\ncom ganchos\n" + rule);
 }
 
 // The window closed (or the terminal hung up) while an error's dialog is up ends as "Sair"

@@ -1,12 +1,8 @@
 #include "toolkit/events.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "core/call_trace.h"
 #include "core/cp850.h"
-#include "store/engine/workspace.h"
+#include "toolkit/data_hooks.h"
 #include "toolkit/screen.h"
 #include "toolkit/toolkit_fixture.h"
 
@@ -103,14 +99,8 @@ TEST_F(EventsTest, KtexitDeclinedLeavesColourAndCursorAsTheyWere) {
 }
 
 TEST_F(EventsTest, KtexitConfirmedClosesTheTablesAndEndsWithCodeZero) {
-  const auto dir = std::filesystem::temp_directory_path() / ("kt_exit_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "grupos.dbf").string();
-  ASSERT_TRUE(engine::createTable(path, {{"NOME", 'C', 10, 0}}));
-  engine::db().select(1);
-  engine::db().use(path);
-  ASSERT_TRUE(engine::db().used());
-
+  int closed = 0;
+  setDataHooks({[&closed] { ++closed; }, {}});
   term.key('S');
   try {
     KTEXIT();
@@ -118,11 +108,11 @@ TEST_F(EventsTest, KtexitConfirmedClosesTheTablesAndEndsWithCodeZero) {
   } catch (const ProgramEnded& e) {
     EXPECT_EQ(e.code, 0);
   }
-  EXPECT_FALSE(engine::db().used());
+  setDataHooks({});
+  EXPECT_EQ(closed, 1);
   EXPECT_TRUE(term.blink());
   EXPECT_FALSE(term.pointerShown());
   EXPECT_EQ(SETCOLOR(), "");
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(EventsTest, QexitWithoutConfirmationEndsAtOnce) {

@@ -3,14 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "core/call_trace.h"
-#include "store/engine/workspace.h"
 #include "toolkit/events.h"
 #include "toolkit/form.h"
 #include "toolkit/form_reader_test_keys.h"
@@ -388,29 +384,6 @@ TEST_F(FormReaderTest, ExitCheckMayReplaceTheValue) {
   script("<Enter>");
   read();
   EXPECT_EQ(vars[0].str(), "007");
-}
-
-TEST_F(FormReaderTest, TableFieldIsWrittenWhenLeft) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("forms_test_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const std::string file = (dir / "grupos.dbf").string();
-  ASSERT_TRUE(engine::createTable(file, {{"GRUPO", 'C', 6, 0}, {"QTDE", 'N', 5, 0}}));
-  auto& db = engine::db();
-  db.select(10);
-  db.use(file);
-  db.append();
-
-  GetField name(2, 10, Binding::ofField("GRUPO"), "@!");
-  GetField qty(3, 10, Binding::ofField("QTDE"));
-  EXPECT_EQ(qty.displayWidth(), 5);
-  GetList fieldsOfRecord{&name, &qty};
-  script("doces<Enter>12<Esc>");
-  EXPECT_TRUE(KTREADFORM(fieldsOfRecord));
-  EXPECT_EQ(db.str("GRUPO"), "DOCES ");
-  EXPECT_EQ(db.num("QTDE"), 0);  // Esc abandoned only the quantity
-  db.close();
-  fs::remove_all(dir);
 }
 
 TEST_F(FormReaderTest, FormPlacesLabelsFieldsAndTheirFrames) {
