@@ -33,8 +33,9 @@ TEST_F(DeskItemsTest, AboutBoxNamesTheProgramAndItsDataFolderAndClosesAtAKey) {
   EXPECT_EQ(term.windowCount(), 1);
 }
 
+// The box closes as the button goes down; the release is left to what the screen shows next.
 TEST_F(DeskItemsTest, AboutBoxClosesAtAClickToo) {
-  term.click(10, 10);
+  term.press(10, 10);
   SOBRE();
   EXPECT_EQ(term.windowCount(), 1);
 }
