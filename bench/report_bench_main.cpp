@@ -23,7 +23,7 @@
 #include "store/datainit.h"
 #include "store/engine/host_path.h"
 #include "store/engine/workspace.h"
-#include "store/shop_folder.h"
+#include "testing/shop_folder.h"
 #include "toolkit/events.h"
 #include "toolkit/terminal/headless_terminal.h"
 #include "toolkit/terminal/keys.h"
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
   using namespace terminal;
   const long count = argc > 1 ? std::atol(argv[1]) : 100000;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-  store::testing::ShopFolder shop("estoque-report-bench");
+  testkit::ShopFolder shop("estoque-report-bench");
   HeadlessTerminal term;
   setTerminal(&term);
   toolkit::resetKt();

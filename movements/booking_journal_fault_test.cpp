@@ -15,7 +15,7 @@
 #include "store/catalogue.h"
 #include "store/engine/failing_steps.h"
 #include "store/engine/host_path.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 #include "store/journal.h"
 #include "store/locks.h"
 
@@ -23,7 +23,7 @@ namespace movements {
 namespace {
 
 using engine::fileio::Op;
-using engine::testing::Station;
+using testkit::Station;
 using testing::num;
 
 // Fails the n-th step of kind `op` on a file whose name ends with `file`, counted from the

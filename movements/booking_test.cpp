@@ -8,15 +8,15 @@
 #include "movements/note_test_fixture.h"
 #include "store/catalogue.h"
 #include "store/engine/host_path.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 #include "store/journal.h"
 #include "store/locks.h"
 
 namespace movements {
 namespace {
 
-using engine::testing::Signal;
-using engine::testing::Station;
+using testkit::Signal;
+using testkit::Station;
 using testing::num;
 
 // A station of its own (separate open files, so its locks conflict with every other one).

@@ -9,21 +9,21 @@
 #include "core/value.h"
 #include "movements/operator_state.h"
 #include "registers/selection_list.h"
-#include "registers/shop_fixture.h"
+#include "testing/shop_fixture.h"
 #include "store/catalogue.h"
 #include "store/engine/workspace.h"
 #include "toolkit/terminal/keys.h"
 
 namespace movements::testing {
 
-using registers::shop::Fields;
-using registers::shop::num;
+using testkit::Fields;
+using testkit::num;
 inline core::Date ymd(int y, int m, int d) { return *core::Date::fromYmd(y, m, d); }
 
-class ShopTest : public registers::shop::ShopTest {
+class ShopTest : public testkit::ShopTest {
  protected:
   void SetUp() override {
-    registers::shop::ShopTest::SetUp();
+    testkit::ShopTest::SetUp();
     registers::resetSelection();
     resetOperatorState();
     add(store::kFuncion, {{"CODIGO", num(7)}, {"NOME", "JOAO VENDEDOR"}});

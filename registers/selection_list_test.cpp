@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "registers/shop_fixture.h"
+#include "testing/shop_fixture.h"
 #include "store/catalogue.h"
 #include "toolkit/grid_session.h"
 #include "toolkit/terminal/keys.h"
@@ -13,13 +13,13 @@ namespace {
 
 using namespace terminal;
 
-class SelectionListTest : public shop::ShopTest {
+class SelectionListTest : public testkit::ShopTest {
  protected:
   void SetUp() override {
     ShopTest::SetUp();
     resetSelection();
-    add(store::kCliente, {{"CODIGO", shop::num(1)}, {"NOME", "MARIA SILVA"}});
-    jose = add(store::kCliente, {{"CODIGO", shop::num(2)}, {"NOME", "JOSE PARANA"}});
+    add(store::kCliente, {{"CODIGO", testkit::num(1)}, {"NOME", "MARIA SILVA"}});
+    jose = add(store::kCliente, {{"CODIGO", testkit::num(2)}, {"NOME", "JOSE PARANA"}});
     engine::db().select(store::kCliente);
     engine::db().goTop();
   }

@@ -5,12 +5,13 @@
 
 #include "shell/about_box.h"
 #include "shell/cd_player.h"
-#include "toolkit/toolkit_fixture.h"
+#include "testing/screen_fixture.h"
+#include "toolkit/terminal/keys.h"
 
 namespace shell {
 namespace {
 
-using DeskItemsTest = toolkit::ToolkitTest;
+using DeskItemsTest = testkit::ScreenTest;
 
 TEST_F(DeskItemsTest, AboutBoxNamesTheProgramAndItsDataFolderAndClosesAtAKey) {
   std::string caption, rows;

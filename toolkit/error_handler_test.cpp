@@ -13,6 +13,7 @@
 #include "core/call_trace.h"
 #include "core/cp850.h"
 #include "core/temp_folder.h"
+#include "testing/screen_session.h"
 #include "toolkit/data_hooks.h"
 #include "toolkit/events.h"
 #include "toolkit/terminal/headless_terminal.h"
@@ -24,26 +25,21 @@ namespace {
 
 using namespace core::literals;
 
-struct ProgramEnded {
-  int code;
-};
+using testkit::ProgramEnded;
 
 class ErrorHandlerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_.emplace("estoque-errors");
     folder_->enter();
-    terminal::setTerminal(&t_);
-    resetKt();
-    setProgramExit([](int code) { throw ProgramEnded{code}; });
+    session_.emplace(t_, std::nullopt);
     engine::setNetworkError(false);
     ERRORSYS();
   }
   void TearDown() override {
     engine::setErrorHook({});
     engine::setNoticeHook({});
-    setProgramExit(nullptr);
-    terminal::setTerminal(nullptr);
+    session_.reset();  // checks that the script ran out
     folder_.reset();
   }
   std::string logText() {
@@ -63,6 +59,9 @@ class ErrorHandlerTest : public ::testing::Test {
 
   terminal::HeadlessTerminal t_;
   std::optional<core::testing::TempFolder> folder_;
+
+ private:
+  std::optional<testkit::ScreenSession> session_;
 };
 
 engine::ErrorInfo openError(bool retry, bool def, int os = 2) {

@@ -4,12 +4,12 @@
 #include "core/cp850.h"
 #include "toolkit/data_hooks.h"
 #include "toolkit/screen.h"
-#include "toolkit/toolkit_fixture.h"
+#include "testing/screen_fixture.h"
 
 namespace toolkit {
 namespace {
 
-using EventsTest = ToolkitTest;
+using EventsTest = testkit::ScreenTest;
 using namespace core::literals;
 using terminal::kEnter;
 using terminal::kEsc;
@@ -105,7 +105,7 @@ TEST_F(EventsTest, KtexitConfirmedClosesTheTablesAndEndsWithCodeZero) {
   try {
     KTEXIT();
     ADD_FAILURE() << "KTEXIT returned";
-  } catch (const ProgramEnded& e) {
+  } catch (const testkit::ProgramEnded& e) {
     EXPECT_EQ(e.code, 0);
   }
   setDataHooks({});
@@ -119,7 +119,7 @@ TEST_F(EventsTest, QexitWithoutConfirmationEndsAtOnce) {
   try {
     QEXIT(false);
     ADD_FAILURE() << "QEXIT returned";
-  } catch (const ProgramEnded& e) {
+  } catch (const testkit::ProgramEnded& e) {
     EXPECT_EQ(e.code, 0);
   }
   EXPECT_EQ(term.scriptLeft(), 0u);

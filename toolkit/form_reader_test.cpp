@@ -9,6 +9,7 @@
 #include "core/call_trace.h"
 #include "toolkit/events.h"
 #include "toolkit/form.h"
+#include "testing/screen_fixture.h"
 #include "toolkit/form_reader_test_keys.h"
 #include "toolkit/terminal/headless_terminal.h"
 #include "toolkit/windows.h"
@@ -20,25 +21,11 @@ using core::Value;
 using terminal::kEsc;
 using testing_keys::keys;
 
-struct ProgramEnded {
-  int code;
-};
-
-// Character fields of width 3 at rows 2, 3, ... column 10, bound to vars, read as `list`.
-class FormReaderTest : public ::testing::Test {
+// Character fields of width 3 at rows 2, 3, ... column 10, bound to vars, read as `list`, on the
+// plain screen.
+class FormReaderTest : public testkit::ScreenTest {
  protected:
-  FormReaderTest() {
-    terminal::setTerminal(&term);
-    resetKt();
-    resetFormReader();
-    setProgramExit([](int code) { throw ProgramEnded{code}; });
-    term.setColor("n/w*,n/g,,,n/w");
-  }
-  ~FormReaderTest() override {
-    EXPECT_EQ(term.scriptLeft(), 0u) << "keys or checks the read never reached";
-    setProgramExit(nullptr);
-    terminal::setTerminal(nullptr);
-  }
+  FormReaderTest() : ScreenTest(std::nullopt) { term.setColor("n/w*,n/g,,,n/w"); }
 
   GetField& add(Value initial, std::string picture = "", GetField::Check when = {}, GetField::Check valid = {}) {
     vars.push_back(std::move(initial));
@@ -60,7 +47,6 @@ class FormReaderTest : public ::testing::Test {
   }
   bool read(int position = 0) { return KTREADFORM(list, position); }
 
-  terminal::HeadlessTerminal term;
   std::deque<Value> vars;
   std::deque<GetField> fields;
   GetList list;

@@ -11,7 +11,7 @@
 #include "core/value.h"
 #include "toolkit/grid_source.h"
 #include "toolkit/screen.h"
-#include "toolkit/toolkit_fixture.h"
+#include "testing/screen_fixture.h"
 
 namespace toolkit {
 
@@ -94,7 +94,7 @@ class MemoryGoods : public GridSource {
   bool bof_ = false;
 };
 
-class GridTest : public ToolkitTest {
+class GridTest : public testkit::ScreenTest {
  protected:
   // The grid's rectangle: headings on row 2, the heading separator on row 3, data rows 4..15.
   static constexpr int kTop = 2, kLeft = 1, kBottom = 15, kRight = 77;

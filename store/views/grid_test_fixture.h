@@ -10,11 +10,11 @@
 #include "store/engine/error_hook.h"
 #include "store/engine/workspace.h"
 #include "toolkit/screen.h"
-#include "toolkit/toolkit_fixture.h"
+#include "testing/screen_fixture.h"
 
 namespace views {
 
-class TableGridTest : public toolkit::ToolkitTest {
+class TableGridTest : public testkit::ScreenTest {
  protected:
   // The grid's rectangle: headings on row 2, the heading separator on row 3, data rows 4..15.
   static constexpr int kTop = 2, kLeft = 1, kBottom = 15, kRight = 77;

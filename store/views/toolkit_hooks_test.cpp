@@ -22,7 +22,7 @@ class ToolkitHooksTest : public TableGridTest {
 TEST_F(ToolkitHooksTest, TheConfirmedExitClosesEveryTable) {
   makeGoods(1);
   term.key('S');
-  EXPECT_THROW(toolkit::KTEXIT(), toolkit::ProgramEnded);
+  EXPECT_THROW(toolkit::KTEXIT(), testkit::ProgramEnded);
   EXPECT_FALSE(engine::db().used());
 }
 
