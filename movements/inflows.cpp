@@ -3,6 +3,7 @@
 #include "core/call_trace.h"
 #include "core/cp850.h"
 #include "movements/booking.h"
+#include "movements/booking_notice.h"
 #include "movements/note_screen.h"
 #include "registers/form_fields.h"
 #include "store/catalogue.h"

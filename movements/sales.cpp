@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/cp850.h"
 #include "movements/booking.h"
+#include "movements/booking_notice.h"
 #include "movements/note_screen.h"
 #include "movements/operator_state.h"
 #include "registers/form_fields.h"
