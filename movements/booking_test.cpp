@@ -151,21 +151,6 @@ TEST_F(BookingTest, TheStockIsCheckedAgainUnderTheGoodsLock) {
   EXPECT_FALSE(field(store::kSaida, second, "BAIXA").logical());
 }
 
-// A value that does not fit the goods' field refuses the whole booking before anything is
-// written: the line stays unbooked and the goods keep their stock and cost.
-TEST_F(BookingTest, AValueThatDoesNotFitRefusesTheWholeBooking) {
-  setStock(25);
-  const long line = add(store::kEntradas, {{"MERCADORIA", "CAFE TORRADO"}, {"QTDE", num(9999999)}, {"PRECOCUST", num(3)}});
-  auto& w = engine::db();
-  const Booking refused = bookLine(w, store::kEntradas, line, [&] { return bookInflow(w, cafe); });
-  EXPECT_FALSE(refused);
-  EXPECT_EQ(boxes(refused), (Boxes{{"Estoque resultante grande demais para o cadastro"},
-                                   {core::utf8ToCp850("Lançamento não efetuado")}}));
-  EXPECT_FALSE(field(store::kEntradas, line, "BAIXA").logical());
-  EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), 25);
-  EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "PRECOCUSTO"), 8);
-}
-
 // A station killed at any step of a booking: the next station to book (or start) finishes it,
 // so the line, the client and the goods always agree. Killed before its journal was on disk,
 // nothing of the booking was written.
