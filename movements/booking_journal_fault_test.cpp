@@ -53,13 +53,10 @@ class BookingJournalFaultTest : public testing::ShopTest {
     engine::setErrorHook({});
     testing::ShopTest::TearDown();
   }
+  // The coffee's stock, and JOSE owing nothing.
   void setStock(double qtde) {
+    testing::ShopTest::setStock(qtde);
     auto& w = engine::db();
-    w.select(store::kEstoque);
-    w.go(cafe);
-    store::R_LOCK();
-    w.put("QTDE", num(qtde));
-    store::U_LOCK();
     w.select(store::kCliente);
     w.go(jose);
     store::R_LOCK();

@@ -97,22 +97,10 @@ class BookingRefusalTest : public testing::ShopTest, public ::testing::WithParam
     cafe = add(store::kEstoque, {{"CODIGO", num(1)}, {"NOME", core::Value("CAFE TORRADO")}, {"PRECOCUSTO", num(8)}});
   }
 
-  void setStock(double qtde) {
-    auto& w = engine::db();
-    w.select(store::kEstoque);
-    w.go(cafe);
-    store::R_LOCK();
-    w.put("QTDE", num(qtde));
-    store::U_LOCK();
-  }
-
   // Another station: its own open of the tables, standing on the record.
   static void atOtherStation(int area, long recno, Meanwhile change) {
     engine::Workspace station;
-    for (int a : {store::kEstoque, store::kCliente, store::kEntradas, store::kSaida}) {
-      station.select(a);
-      station.use(engine::hostPath(store::tableDef(a).path), engine::OpenMode::Shared);
-    }
+    testing::openStation(station);
     station.select(area);
     station.go(recno);
     change(station);

@@ -18,27 +18,12 @@ namespace {
 using testkit::Signal;
 using testkit::Station;
 using testing::num;
-
-// A station of its own (separate open files, so its locks conflict with every other one).
-void openStation(engine::Workspace& w) {
-  for (int area : {store::kEstoque, store::kCliente, store::kSaida, store::kEntradas}) {
-    w.select(area);
-    w.use(engine::hostPath(store::tableDef(area).path), engine::OpenMode::Shared);
-  }
-}
+using testing::openStation;
 
 class BookingTest : public testing::ShopTest {
  protected:
   long saleLine(double qtde, const char* paga) {
     return add(store::kSaida, {{"MERCADORIA", "CAFE TORRADO"}, {"QTDE", num(qtde)}, {"PAGA", paga}});
-  }
-  void setStock(double qtde) {
-    auto& w = engine::db();
-    w.select(store::kEstoque);
-    w.go(cafe);
-    store::R_LOCK();
-    w.put("QTDE", num(qtde));
-    store::U_LOCK();
   }
 };
 

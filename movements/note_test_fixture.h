@@ -11,7 +11,9 @@
 #include "registers/selection_list.h"
 #include "testing/shop_fixture.h"
 #include "store/catalogue.h"
+#include "store/engine/host_path.h"
 #include "store/engine/workspace.h"
+#include "store/locks.h"
 #include "toolkit/terminal/keys.h"
 
 namespace movements::testing {
@@ -19,6 +21,15 @@ namespace movements::testing {
 using testkit::Fields;
 using testkit::num;
 inline core::Date ymd(int y, int m, int d) { return *core::Date::fromYmd(y, m, d); }
+
+// A station of its own on the goods, clients, inflow and sale lines: separate open files, so its
+// locks conflict with every other station's.
+inline void openStation(engine::Workspace& w) {
+  for (int area : {store::kEstoque, store::kCliente, store::kSaida, store::kEntradas}) {
+    w.select(area);
+    w.use(engine::hostPath(store::tableDef(area).path), engine::OpenMode::Shared);
+  }
+}
 
 class ShopTest : public testkit::ShopTest {
  protected:
@@ -39,6 +50,16 @@ class ShopTest : public testkit::ShopTest {
       engine::db().select(area);
       engine::db().goTop();
     }
+  }
+
+  // The coffee's stock.
+  void setStock(double qtde) {
+    auto& w = engine::db();
+    w.select(store::kEstoque);
+    w.go(cafe);
+    store::R_LOCK();
+    w.put("QTDE", num(qtde));
+    store::U_LOCK();
   }
 
   double number(int area, long recno, const std::string& name) { return field(area, recno, name).num(); }
