@@ -28,7 +28,7 @@ std::string localTimeText(std::time_t when) {
 }
 
 bool buildArchive(const std::vector<std::string>& images, std::time_t when, const std::string& reason,
-                  bool keepDamaged, BuiltArchive& out, std::string& problem, const Progressed& progressed) {
+                  DamagedTables damaged, BuiltArchive& out, std::string& problem, const Progressed& progressed) {
   out = BuiltArchive{};
   Manifest& m = out.manifest;
   m.program = "estoque " ESTOQUE_VERSION;
@@ -38,7 +38,7 @@ bool buildArchive(const std::vector<std::string>& images, std::time_t when, cons
   for (const store::TableDef& def : store::catalogue()) {
     const std::string& bytes = images[static_cast<std::size_t>(def.area - 1)];
     TableEntry t{tableFileOf(def), 0, bytes.size(), {}};
-    if (std::string damage = imageProblem(def, bytes, t.records); !damage.empty() && !keepDamaged) {
+    if (std::string damage = imageProblem(def, bytes, t.records); !damage.empty() && damaged == DamagedTables::Refuse) {
       problem = "a tabela " + t.path + " está danificada: " + damage;
       return false;
     }

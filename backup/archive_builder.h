@@ -19,11 +19,13 @@ struct BuiltArchive {
   std::string zip;
 };
 
-// `images` holds the bytes of each table in area order, as the engine reads them. A damaged
-// table is refused (its reason in `problem`) unless `keepDamaged`: it is then archived as it
-// is, with the records the engine would see, so that it can still be looked at.
+// What an archive does with a damaged table: refuse it (its reason in `problem`), or archive
+// it as it is, with the records the engine would see, so that it can still be looked at.
+enum class DamagedTables { Refuse, Keep };
+
+// `images` holds the bytes of each table in area order, as the engine reads them.
 bool buildArchive(const std::vector<std::string>& images, std::time_t when, const std::string& reason,
-                  bool keepDamaged, BuiltArchive& out, std::string& problem, const Progressed& progressed = {});
+                  DamagedTables damaged, BuiltArchive& out, std::string& problem, const Progressed& progressed = {});
 
 // Whether the archive reads back (through the same reader verificar uses) as the manifest and
 // the images it was built from, byte for byte. Empty when it does; else what differs.

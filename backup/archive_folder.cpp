@@ -1,6 +1,5 @@
 #include "backup/archive_folder.h"
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -12,6 +11,7 @@
 #include <cstdlib>
 
 #include "backup/text.h"
+#include "store/engine/file_system.h"
 
 namespace backup {
 namespace {
@@ -22,10 +22,7 @@ constexpr std::string_view kScratchMark = ".~";
 
 std::vector<std::string> namesIn(const std::string& folder) {
   std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return names;
-  while (dirent* e = readdir(dir)) names.emplace_back(e->d_name);
-  closedir(dir);
+  engine::fileSystem().list(folder, names);
   return names;
 }
 
@@ -98,16 +95,12 @@ std::optional<std::uint64_t> freeBytesIn(const std::string& folder) {
   return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 
-std::string scratchNameOf(const std::string& archivePath) {
-  return archivePath + std::string(kScratchMark) + std::to_string(getpid());
-}
-
 void removeAbandonedScratch(const std::string& folder) {
   for (const std::string& name : namesIn(folder)) {
     const std::size_t mark = name.rfind(kScratchMark);
     if (mark == std::string::npos || !name.starts_with(kPrefix)) continue;
     if (!parseArchiveName(name.substr(0, mark))) continue;
-    if (processGone(std::atol(name.c_str() + mark + kScratchMark.size()))) ::unlink((folder + "/" + name).c_str());
+    if (processGone(std::atol(name.c_str() + mark + kScratchMark.size()))) engine::fileSystem().remove(folder + "/" + name);
   }
 }
 

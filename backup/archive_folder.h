@@ -4,7 +4,7 @@
 //
 // An archive is named by its local date and time, "estoque-2026-12-15-183000.zip", with "-2",
 // "-3", ... before ".zip" when that second already has one. While it is written it is named
-// "<name>.~PID" and only renamed to its name once it is whole on disk.
+// "<name>.~PID-n" (store/engine/new_file.h) and only given its name once it is whole on disk.
 #pragma once
 
 #include <cstdint>
@@ -37,9 +37,6 @@ std::string destinationProblem(const std::string& folder);
 
 // The bytes this user may still write in the folder's file system; nullopt when unknown.
 std::optional<std::uint64_t> freeBytesIn(const std::string& folder);
-
-// The name an archive has while it is written.
-std::string scratchNameOf(const std::string& archivePath);
 
 // Removes the scratch files of runs whose process is gone.
 void removeAbandonedScratch(const std::string& folder);

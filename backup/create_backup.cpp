@@ -80,7 +80,8 @@ int createBackup(const CreateOptions& o, std::ostream& out, std::ostream& err) {
   BuiltArchive built;
   {
     Progress bar(err, o.progress, "compactando", figures.tableBytes);
-    if (!buildArchive(snap.files, when, kReasonBackup, false, built, problem, [&](std::size_t n) { bar.update(n); }))
+    if (!buildArchive(snap.files, when, kReasonBackup, DamagedTables::Refuse,
+                      built, problem, [&](std::size_t n) { bar.update(n); }))
       return refuse(err, problem);
   }
   if (std::string wrong = builtArchiveProblem(built, snap.files); !wrong.empty())

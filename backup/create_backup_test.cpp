@@ -83,7 +83,7 @@ TEST_F(CreateBackupTest, ADamagedTableIsRefusedWithNothingWritten) {
 TEST_F(CreateBackupTest, OlderArchivesGoOnlyOnceTheNewOneIsWhole) {
   for (std::time_t t : {1765000000, 1765100000, 1765200000}) ASSERT_EQ(createAt(t), 0);
   {
-    engine::testing::FailingSteps full(engine::fileio::Op::Write, ENOSPC);
+    engine::testing::FailingSteps full(engine::faults::Op::Write, ENOSPC);
     EXPECT_EQ(createAt(1765300000, 1), 1);
   }
   EXPECT_EQ(archives().size(), 3u) << "an archive went while the new one failed";
@@ -101,13 +101,13 @@ TEST_F(CreateBackupTest, TwoArchivesOfOneSecondBothStay) {
 struct Refusal {
   const char* what;
   std::function<std::string(const std::string& pen)> destination;
-  std::optional<engine::fileio::Op> failing;
+  std::optional<engine::faults::Op> failing;
   int err = 0;
   const char* reason;
 };
 
 TEST_F(CreateBackupTest, RefusalsAndFailingStepsLeaveNoFileInTheDestination) {
-  using engine::fileio::Op;
+  using engine::faults::Op;
   const std::vector<Refusal> cases = {
       {"a destination that does not exist", [](const std::string& p) { return p + "/falta"; }, {}, 0, "não existe"},
       {"a destination that is a file",
@@ -182,7 +182,7 @@ TEST_F(CreateBackupTest, ACrashAtEveryStepLeavesOnlyWholeArchives) {
 }
 
 TEST_F(CreateBackupTest, AScratchFileOfALiveRunStays) {
-  const std::string live = scratchNameOf(pen() + "/" + archiveName(1765000000));  // this process's
+  const std::string live = pen() + "/" + archiveName(1765000000) + ".~" + std::to_string(getpid()) + "-0";  // this process's
   testing::writeFile(live, "being written");
   const std::string gone = pen() + "/" + archiveName(1765000000) + ".~999999999";
   testing::writeFile(gone, "left by a killed run");

@@ -1,5 +1,5 @@
-// Bytes put into a file through the engine's file steps (store/engine/file_io.h, where tests
-// make a step fail or end the process) and synced.
+// Bytes put into a file through the program's file system (store/engine/file_system.h, where
+// tests make a step fail or end the process) and synced.
 #pragma once
 
 #include <cstddef>

@@ -10,8 +10,8 @@
 #include "backup/text.h"
 #include "store/catalogue.h"
 #include "store/engine/byte_locks.h"
-#include "store/engine/file_io.h"
-#include "store/engine/table_writer.h"
+#include "store/engine/file_system.h"
+#include "store/engine/new_file.h"
 #include "store/table_replacement.h"
 
 namespace backup {
@@ -21,15 +21,18 @@ FreshTables::~FreshTables() {
 }
 
 void FreshTables::removeLeft() {
-  for (const std::string& path : paths_) ::unlink(path.c_str());  // moved into place: no longer there
+  for (const std::string& path : paths_) engine::fileSystem().remove(path);  // moved into place: no longer there
   paths_.clear();
 }
 
 bool FreshTables::writeOne(const std::string& path, std::string_view bytes, int likeFd, std::size_t& done,
                            const Progressed& progressed) {
-  ::unlink(path.c_str());  // of a process gone that had this number
-  const int fd = engine::fileio::create(path.c_str(), O_RDWR | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  engine::fileSystem().remove(path);  // of a process gone that had this number
+  const int fd = engine::fileSystem().open(path, O_RDWR | O_CREAT | O_EXCL, 0666);
+  if (fd < 0) {
+    errno = -fd;
+    return false;
+  }
   fds_.push_back(fd);
   paths_.push_back(path);
   if (int err = engine::locks::tryLock(fd, engine::locks::kOpenMarker, engine::locks::Kind::Write); err != 0) {

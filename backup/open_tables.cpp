@@ -1,7 +1,6 @@
 #include "backup/open_tables.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,27 +9,22 @@
 #include "backup/text.h"
 #include "store/catalogue.h"
 #include "store/engine/byte_locks.h"
+#include "store/engine/file_system.h"
 
 namespace backup {
 namespace {
-
-bool stillNamed(int fd, const std::string& path) {
-  struct stat open {}, named {};
-  return fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-         open.st_ino == named.st_ino;
-}
 
 // The table open with its marker held; -1 and the errno (EAGAIN: another station's marker).
 int openMarked(const std::string& path, OpenTables::Mode mode, int& err) {
   const bool exclusive = mode == OpenTables::Mode::Exclusive;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const int fd = ::open(path.c_str(), (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    const int fd = engine::fileSystem().open(path, exclusive ? O_RDWR : O_RDONLY, 0);
     if (fd < 0) {
-      err = errno;
+      err = -fd;
       return -1;
     }
     err = engine::locks::tryLock(fd, engine::locks::kOpenMarker, exclusive ? engine::locks::Kind::Write : engine::locks::Kind::Read);
-    if (err == 0 && stillNamed(fd, path)) return fd;
+    if (err == 0 && engine::stillNamed(fd, path)) return fd;
     ::close(fd);  // held exclusively, or replaced by a compaction meanwhile: open it again
     if (err != 0) return -1;
   }

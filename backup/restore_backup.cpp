@@ -16,6 +16,7 @@
 #include "backup/verification.h"
 #include "backup/verify_backup.h"
 #include "store/catalogue.h"
+#include "store/engine/file_system.h"
 #include "store/journal.h"
 #include "store/table_replacement.h"
 #include "tools/installer.h"
@@ -60,7 +61,9 @@ bool readCurrent(const OpenTables& held, std::vector<std::string>& images) {
     struct stat st {};
     if (fstat(held.fd(def.area), &st) != 0) return false;
     bytes.resize(static_cast<std::size_t>(st.st_size));
-    if (::pread(held.fd(def.area), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) return false;
+    std::size_t got = 0;
+    if (engine::fileSystem().read(held.fd(def.area), bytes.data(), bytes.size(), 0, got) != 0 || got != bytes.size())
+      return false;
     std::string damage;
     normalizeImage(bytes, damage);  // a damaged table is kept as it is
   }
@@ -80,7 +83,8 @@ std::string saveCurrent(const RestoreOptions& o, const OpenTables& held, std::ti
   for (const std::string& i : images) total += i.size();
   {
     Progress bar(err, o.progress, "compactando", total);
-    if (!buildArchive(images, when, kReasonBeforeRestore, true, built, problem, [&](std::size_t n) { bar.update(n); }))
+    if (!buildArchive(images, when, kReasonBeforeRestore, DamagedTables::Keep,
+                      built, problem, [&](std::size_t n) { bar.update(n); }))
       return {};
   }
   Progress bar(err, o.progress, "guardando  ", built.zip.size());

@@ -14,7 +14,7 @@
 #include "backup/verification.h"
 #include "store/datainit.h"
 #include "store/engine/crash_points.h"
-#include "store/engine/file_io.h"
+#include "store/engine/faulty_file_system.h"
 #include "testing/station_process.h"
 #include "store/journal.h"
 
@@ -101,13 +101,13 @@ TEST_F(RestoreBackupTest, AStationWithTheShopOpenRefusesIt) {
 }
 
 TEST_F(RestoreBackupTest, AFailedReplacementPutsTheOldTablesBack) {
-  engine::fileio::setHook([](const engine::fileio::Step& s) {
-    const bool moves = s.op == engine::fileio::Op::Rename && s.from && std::string(s.from).ends_with("-novo");
-    if (moves && std::string(s.path).ends_with("funcion.dbf")) return engine::fileio::Answer{engine::fileio::Fault::Fail, EIO};
-    return engine::fileio::Answer{};
+  engine::faults::inject([](const engine::faults::Step& s) {
+    const bool moves = s.op == engine::faults::Op::Rename && s.from && std::string(s.from).ends_with("-novo");
+    if (moves && std::string(s.path).ends_with("funcion.dbf")) return engine::faults::Answer{engine::faults::Fault::Fail, EIO};
+    return engine::faults::Answer{};
   });
   const CommandRun r = runCommand({"restaurar", archive_});
-  engine::fileio::setHook({});
+  engine::faults::inject({});
   EXPECT_EQ(r.exit, 1);
   EXPECT_NE(r.err.find("foi desfeita"), std::string::npos) << r.err;
   EXPECT_EQ(testing::tableBytes(), before_);
@@ -195,13 +195,13 @@ TEST_F(RestoreBackupTest, AStationStartingMidwaySeesOnlyTheRestoredTables) {
   testkit::Signal midway;
   testkit::Station restorer([&] {
     bool told = false;
-    engine::fileio::setHook([&](const engine::fileio::Step& s) {
-      if (!told && s.op == engine::fileio::Op::Rename && s.from && std::string(s.from).ends_with("-novo")) {
+    engine::faults::inject([&](const engine::faults::Step& s) {
+      if (!told && s.op == engine::faults::Op::Rename && s.from && std::string(s.from).ends_with("-novo")) {
         told = true;
         midway.post();
         usleep(300 * 1000);
       }
-      return engine::fileio::Answer{};
+      return engine::faults::Answer{};
     });
     return restoreIn(archive_);
   });

@@ -15,6 +15,7 @@
 #include "store/catalogue.h"
 #include "store/engine/byte_locks.h"
 #include "store/engine/dbf_format.h"
+#include "store/engine/file_system.h"
 #include "store/journal.h"
 
 namespace backup {
@@ -80,14 +81,9 @@ bool readWhole(int fd, std::string& bytes) {
   const auto size = static_cast<std::size_t>(st.st_size);
   if (bytes.size() < size) bytes.resize(size);
   std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pread(fd, bytes.data() + done, size - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  const int err = engine::fileSystem().read(fd, bytes.data(), size, 0, done);
   bytes.resize(done);
-  return done == size;
+  return err == 0 && done == size;
 }
 
 // Every byte of every table; the buffers were sized beforehand, so the copy under the locks
@@ -131,8 +127,9 @@ bool heldRecordsUnchanged(const OpenTables& t, const Snapshot& s, const Held& he
       for (off_t b = r.start; b < r.end; ++b) {
         const std::size_t at = static_cast<std::size_t>(headerLength) + static_cast<std::size_t>(b - engine::locks::kRecordBase - 1) * length;
         if (at + length > copy.size()) break;
-        const ssize_t n = ::pread(t.fd(def.area), now.data(), length, static_cast<off_t>(at));
-        if (n != static_cast<ssize_t>(length) || copy.compare(at, length, now) != 0) {
+        std::size_t got = 0;
+        const int err = engine::fileSystem().read(t.fd(def.area), now.data(), length, static_cast<off_t>(at), got);
+        if (err != 0 || got != length || copy.compare(at, length, now) != 0) {
           why = "um registro de " + tableFileOf(def) + " mudou durante a cópia";
           return false;
         }

@@ -155,7 +155,7 @@ TEST_F(SnapshotTest, ABookingUnderWayIsWaitedFor) {
       resume.wait();
     });
     std::mt19937 rng(7);
-    movements::testing::bookWorkLine(w, true, rng);
+    movements::testing::bookWorkLine(w, movements::testing::WorkLine::Sale, rng);
     w.closeAll();
     return 0;
   });
@@ -181,7 +181,7 @@ TEST_F(SnapshotTest, ABookingLeftByAKilledStationIsFinishedFirst) {
       if (step == "record 1") _exit(0);
     });
     std::mt19937 rng(7);
-    movements::testing::bookWorkLine(w, true, rng);
+    movements::testing::bookWorkLine(w, movements::testing::WorkLine::Sale, rng);
     return 1;
   });
   ASSERT_EQ(killed.exitCode(), 0);

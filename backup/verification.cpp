@@ -10,6 +10,7 @@
 #include "backup/table_image.h"
 #include "backup/text.h"
 #include "store/catalogue.h"
+#include "store/engine/file_system.h"
 
 namespace backup {
 namespace {
@@ -47,17 +48,14 @@ std::string strangerIn(const Verification& v) {
 
 // Answers 0 with the file's bytes, or the errno.
 int readWholeFile(const std::string& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
+  const int fd = engine::fileSystem().open(path, O_RDONLY, 0);
+  if (fd < 0) return -fd;
   struct stat st {};
   int err = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
   if (err == 0) bytes.resize(static_cast<std::size_t>(st.st_size));
-  for (std::size_t done = 0; err == 0 && done < bytes.size();) {
-    const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) err = n < 0 ? errno : EIO;
-    else done += static_cast<std::size_t>(n);
-  }
+  std::size_t got = 0;
+  if (err == 0) err = engine::fileSystem().read(fd, bytes.data(), bytes.size(), 0, got);
+  if (err == 0 && got != bytes.size()) err = EIO;  // cut short while read
   ::close(fd);
   return err;
 }

@@ -60,7 +60,7 @@ void buildSales() {
     put("BAIXA", true);
     if (!writer.add(rec.data()).ok()) std::exit(1);
   }
-  if (!writer.finish(true).ok()) std::exit(1);
+  if (!writer.finish(engine::OnExisting::Replace).ok()) std::exit(1);
 }
 
 void buildShop(const std::string& folder) {

@@ -100,7 +100,7 @@ void build(const std::string& p, const std::vector<FieldSpec>& fields, long coun
     fill(n, put);
     if (!writer.add(rec.data()).ok()) std::exit(1);
   }
-  if (!writer.finish(true).ok()) std::exit(1);
+  if (!writer.finish(engine::OnExisting::Replace).ok()) std::exit(1);
 }
 
 std::string clientName(long n) { return "CLIENTE NUMERO " + std::to_string(n % 997); }

@@ -58,7 +58,7 @@ void build(int area, long count, Fill fill) {
     fill(n, put);
     if (!writer.add(rec.data()).ok()) std::exit(1);
   }
-  if (!writer.finish(true).ok()) std::exit(1);
+  if (!writer.finish(engine::OnExisting::Replace).ok()) std::exit(1);
 }
 
 std::string clientName(long n) { return "CLIENTE NUMERO " + std::to_string(n); }

@@ -50,7 +50,7 @@ void fill(int area, long count) {
     }
     if (!writer.add(rec.data()).ok()) std::exit(1);
   }
-  if (!writer.finish(true).ok()) std::exit(1);
+  if (!writer.finish(engine::OnExisting::Replace).ok()) std::exit(1);
 }
 
 double best(const std::function<void()>& prepare, const std::function<void()>& run) {

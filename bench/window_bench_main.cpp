@@ -82,19 +82,16 @@ void makeGoods(const std::string& path, int count) {
 
 // The child: the terminal, the desktop, a register's grid, the moves; one line of figures.
 int runChild(const std::string& mode, const std::string& table, int moves, int out) {
-  std::unique_ptr<terminal::Terminal> t;
-  if (mode == "text") {
-    t = std::make_unique<terminal::CursesTerminal>();
-  } else {
-    std::string why;
-    t = terminal::WindowTerminal::open("Movaris - Controle de estoque", why);
-    if (!t) {
-      dprintf(out, "no window: %s\n", why.c_str());
-      return 1;
-    }
+  std::string why;
+  std::unique_ptr<terminal::Terminal> t = mode == "text"
+                                              ? std::unique_ptr<terminal::Terminal>(terminal::CursesTerminal::open(why))
+                                              : terminal::WindowTerminal::open("Movaris - Controle de estoque", why);
+  if (!t) {
+    dprintf(out, "no %s: %s\n", mode.c_str(), why.c_str());
+    return 1;
   }
   terminal::setTerminal(t.get());
-  toolkit::DESKTOP("Movaris - Controle de estoque", std::nullopt, std::nullopt, std::nullopt, "Times News Roman");
+  toolkit::DESKTOP({.title = "Movaris - Controle de estoque", .font = "Times News Roman"});
   auto& d = engine::db();
   d.use(table, engine::OpenMode::Shared);
   toolkit::SETCOLOR("n/w*");

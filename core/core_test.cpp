@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/color.h"
@@ -62,6 +63,20 @@ TEST(Date, ParsesShowsAndStores) {
   EXPECT_TRUE(Date::parseStored("        ")->empty());
   EXPECT_EQ(Date().display(), "          ");
   EXPECT_LT(Date(), *Date::fromYmd(1900, 1, 1));
+}
+
+// Days all over the calendar (every eleventh: each day of the month in turn) are shown and
+// stored with their own day, month and year, zero-padded.
+TEST(Date, EveryDayShowsAndStoresItsOwnDigits) {
+  const Date first = *Date::fromYmd(1, 1, 1), last = *Date::fromYmd(9999, 12, 31);
+  for (Date d = first; d <= last; d = d.plusDays(11)) {
+    char shown[16], stored[16];
+    std::snprintf(shown, sizeof shown, "%02d/%02d/%04d", d.day(), d.month(), d.year());
+    std::snprintf(stored, sizeof stored, "%04d%02d%02d", d.year(), d.month(), d.day());
+    ASSERT_EQ(d.display(), shown);
+    ASSERT_EQ(d.stored(), stored);
+  }
+  EXPECT_EQ(first.plusDays(-1).stored(), "00001231");  // before the calendar: still its digits
 }
 
 TEST(Numbers, RoundHalfAwayAndNaturalWidth) {

@@ -54,6 +54,11 @@ std::optional<int> digits(std::string_view s) {
   return v;
 }
 
+// The value in exactly `count` digits, leading zeros included (it has no more).
+void putDigits(char* out, int value, int count) {
+  for (int i = count - 1; i >= 0; --i, value /= 10) out[i] = static_cast<char>('0' + value % 10);
+}
+
 }  // namespace
 
 std::optional<Date> Date::fromYmd(int year, int month, int day) {
@@ -86,18 +91,34 @@ std::string Date::display() const {
   if (empty()) return std::string(10, ' ');
   int y, m, d;
   civilFromDays(days_, y, m, d);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d, m, y);
-  return buf;
+  if (y < 1 || y > 9999) {  // reached only by adding days past the calendar's ends
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d, m, y);
+    return buf;
+  }
+  char text[10];
+  putDigits(text, d, 2);
+  text[2] = '/';
+  putDigits(text + 3, m, 2);
+  text[5] = '/';
+  putDigits(text + 6, y, 4);
+  return std::string(text, sizeof text);
 }
 
 std::string Date::stored() const {
   if (empty()) return std::string(8, ' ');
   int y, m, d;
   civilFromDays(days_, y, m, d);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
-  return buf;
+  if (y < 1 || y > 9999) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
+    return buf;
+  }
+  char text[8];
+  putDigits(text, y, 4);
+  putDigits(text + 4, m, 2);
+  putDigits(text + 6, d, 2);
+  return std::string(text, sizeof text);
 }
 
 Date Date::plusDays(long n) const { return empty() ? Date() : Date(days_ + n); }

@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
+#include "core/decimal_units.h"
 #include "core/fixed_text.h"
 
 namespace core {
@@ -37,23 +39,17 @@ std::string Value::natural() const {
 // (every field and the calculator's twelve-digit mask need at most fourteen) and drop the
 // binary noise of sums and products (0.1 + 0.2 is 0.30000000000000004).
 double roundHalfAway(double v, int decimals) {
-  constexpr int kDigits = 15;
   if (!std::isfinite(v) || v == 0 || decimals > 22 || decimals < -22) return v;
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, std::fabs(v), std::chars_format::scientific, kDigits - 1);
-  // text is "d.dddddddddddddde[+-]x": the digits d1..d15 stand for 0.d1..d15 * 10^(exponent + 1).
-  const std::string_view shown(text, static_cast<std::size_t>(written.ptr - text));
-  const std::size_t e = shown.find('e');
-  std::string digits(1, shown[0]);
-  digits += shown.substr(2, e - 2);
-  int exponent = 0;
-  std::from_chars(shown.data() + e + (shown[e + 1] == '+' ? 2 : 1), shown.data() + shown.size(), exponent);
-  const int kept = exponent + 1 + decimals;  // digits before the rounding position
-  if (kept >= kDigits) return v;              // nothing below the position: already exact
-  if (kept < 0) return 0;                     // below half of the last kept unit
-  std::int64_t units = 0;
-  for (int i = 0; i < kept; ++i) units = units * 10 + (digits[static_cast<std::size_t>(i)] - '0');
-  if (digits[static_cast<std::size_t>(kept)] >= '5') ++units;
+  std::uint64_t units = 0;
+  if (decimals >= 0) {
+    const std::optional<DecimalUnits> rounded = decimalUnits(v, decimals);
+    if (!rounded) return v;  // nothing below the position: already exact
+    units = rounded->units;
+  } else {
+    int kept = 0;
+    units = halfAwayUnits(std::fabs(v), decimals, kept);
+    if (kept >= kSignificantDigits) return v;
+  }
   // units and 10^|decimals| are exact doubles, so one division or product rounds correctly.
   const double scale = kPowersOfTen[decimals < 0 ? -decimals : decimals];
   const double magnitude = decimals < 0 ? static_cast<double>(units) * scale : static_cast<double>(units) / scale;
@@ -64,11 +60,17 @@ std::string formatNumber(double v, int width, int decimals) {
   if (width <= 0) return {};
   // An infinity or NaN (a damaged table's "inf") fits no width: never its name, never stored.
   if (!std::isfinite(v)) return std::string(static_cast<std::size_t>(width), '*');
-  double r = roundHalfAway(v, decimals);
-  if (r == 0) r = 0;  // no "-0"
-  std::string s = fixedText(r, decimals < 0 ? 0 : decimals);
+  std::string s;
+  if (const std::optional<DecimalUnits> rounded = decimalUnits(v, decimals)) {
+    appendUnits(s, *rounded);
+  } else {
+    double r = roundHalfAway(v, decimals);
+    if (r == 0) r = 0;  // no "-0"
+    s = fixedText(r, decimals < 0 ? 0 : decimals);
+  }
   if (static_cast<int>(s.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
-  return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+  s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+  return s;
 }
 
 }  // namespace core

@@ -2,8 +2,11 @@
 // numeric (with the display width and decimals it is shown in), date, logical, or nil.
 #pragma once
 
+#include <concepts>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 #include "core/date.h"
@@ -20,6 +23,15 @@ struct Number {
 
 enum class Type { Nil, Character, Numeric, Date, Logical };
 
+// The character types: a lone character is neither a number nor a text of one byte.
+template <class T>
+concept CharacterType = std::same_as<T, char> || std::same_as<T, wchar_t> || std::same_as<T, char8_t> ||
+                        std::same_as<T, char16_t> || std::same_as<T, char32_t>;
+
+// The types a plain number comes from: integers and floating point, never bool or a character.
+template <class T>
+concept PlainNumber = std::is_arithmetic_v<T> && !std::same_as<T, bool> && !CharacterType<T>;
+
 class Value {
  public:
   Value() = default;
@@ -28,7 +40,16 @@ class Value {
   Value(const char* s) : v_(std::string(s)) {}
   Value(Number n) : v_(n) {}
   Value(Date d) : v_(d) {}
-  Value(bool b) : v_(b) {}
+  // A logical comes only from a bool itself: a number, a pointer or anything else that C++
+  // would turn into a bool never becomes one.
+  template <std::same_as<bool> B>
+  Value(B b) : v_(b) {}
+  // A plain number is a computed number: ten wide, no decimals (Value::number gives others).
+  template <PlainNumber N>
+  Value(N n) : v_(Number{static_cast<double>(n), 10, 0}) {}
+  template <CharacterType C>
+  Value(C) = delete;
+  Value(std::nullptr_t) = delete;
   static Value number(double v, int width = 10, int decimals = 0) { return Value(Number{v, width, decimals}); }
 
   Type type() const { return static_cast<Type>(v_.index()); }

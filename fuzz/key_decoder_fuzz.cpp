@@ -35,12 +35,12 @@ std::vector<InputEvent> decodeAsRead(const KeyDecoder& decoder, const std::vecto
   std::string pending;
   for (const std::string& chunk : reads) {
     pending += chunk;
-    DecodeResult r = decoder.decode(pending, false);
+    DecodeResult r = decoder.decode(pending, KeyDecoder::MoreBytes::MayFollow);
     if (r.consumed > pending.size()) std::abort();
     events.insert(events.end(), r.events.begin(), r.events.end());
     pending.erase(0, r.consumed);
   }
-  DecodeResult r = decoder.decode(pending, true);
+  DecodeResult r = decoder.decode(pending, KeyDecoder::MoreBytes::None);
   if (r.consumed != pending.size()) std::abort();
   events.insert(events.end(), r.events.begin(), r.events.end());
   return events;

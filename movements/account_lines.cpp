@@ -76,7 +76,7 @@ bool readPeriod(AccountSession& s) {
   core::Value from(core::clock().today());
   core::Value to(core::clock().today());
   toolkit::SETCOLOR(kDatesColor);
-  toolkit::EnvRecord win = toolkit::WIN(5, 5, 9, 56, "Entre com as datas");
+  toolkit::EnvRecord win = toolkit::WIN(5, 5, 9, 56, {.title = "Entre com as datas"});
   toolkit::SETCURSOR(1);
   toolkit::Form form;
   form.say(7, 7, "Compras de ");

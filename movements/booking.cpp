@@ -37,22 +37,30 @@ void unlockOthers(engine::Workspace& w, const std::vector<Other>& others) {
 }
 
 // What another station changed in a line meanwhile that stops its booking.
-enum class LineChange { None, Deleted, Booked, Paid };
+// Settled: PAGA became "S"; Repaid: PAGA changed otherwise.
+enum class LineChange { None, Deleted, Booked, Settled, Repaid };
+
+// The line as this station last read it: its BAIXA and (a sale) its PAGA; an empty `paga` is
+// not compared.
+struct LineAsRead {
+  bool booked = false;
+  std::string paga;
+};
 
 // The locks of a booking: the line's (taken again, so the line is read afresh), then the others'
 // in order. Once all are held, what another station changed in the line since this station read
-// it: deleted, BAIXA no longer `booked`, or (a sale, `paga` given) PAGA no longer `paga`; the
-// others' locks are given back then.
-LineChange lockForBooking(engine::Workspace& w, const std::vector<Other>& others, bool booked,
-                          const std::string& paga = {}) {
+// it: deleted, BAIXA no longer as read, or (a sale) PAGA no longer as read; the others' locks are
+// given back then.
+LineChange lockForBooking(engine::Workspace& w, const std::vector<Other>& others, const LineAsRead& read) {
   const int lineArea = w.currentArea();
   store::R_LOCK(w);
   lockOthers(w, others);
   w.select(lineArea);
   LineChange change = LineChange::None;
   if (w.deleted()) change = LineChange::Deleted;
-  else if (w.logical("BAIXA") != booked) change = LineChange::Booked;
-  else if (!paga.empty() && w.view("PAGA") != paga) change = LineChange::Paid;
+  else if (w.logical("BAIXA") != read.booked) change = LineChange::Booked;
+  else if (!read.paga.empty() && w.view("PAGA") != read.paga)
+    change = w.view("PAGA") == "S" ? LineChange::Settled : LineChange::Repaid;
   if (change == LineChange::None) return change;
   unlockOthers(w, others);
   w.select(lineArea);
@@ -60,11 +68,11 @@ LineChange lockForBooking(engine::Workspace& w, const std::vector<Other>& others
 }
 
 // What another station did to the line, for the operator; nothing was written.
-Booking refuseChanged(LineChange change, bool paidNow) {
-  std::string_view why = change == LineChange::Deleted ? registers::kDeletedMeanwhile
-                         : change == LineChange::Booked ? kBookedMeanwhile
-                         : paidNow                      ? kSettledMeanwhile
-                                                        : kLineChangedMeanwhile;
+Booking refuseChanged(LineChange change) {
+  std::string_view why = change == LineChange::Deleted   ? registers::kDeletedMeanwhile
+                         : change == LineChange::Booked  ? kBookedMeanwhile
+                         : change == LineChange::Settled ? kSettledMeanwhile
+                                                         : kLineChangedMeanwhile;
   return {false, {toolkit::MessageText(registers::refusalLines(why))}};
 }
 
@@ -111,8 +119,8 @@ Booking bookSale(engine::Workspace& w, long clientRecno, long goodsRecno) {
   std::vector<Other> others;
   if (unpaid) others.push_back({store::kCliente, clientRecno});
   others.push_back({store::kEstoque, goodsRecno});
-  if (LineChange change = lockForBooking(w, others, false, paga); change != LineChange::None)
-    return refuseChanged(change, w.view("PAGA") == "S");
+  if (LineChange change = lockForBooking(w, others, {.booked = false, .paga = paga}); change != LineChange::None)
+    return refuseChanged(change);
   const double qtde = w.num("QTDE");
   w.select(store::kEstoque);
   const double stock = w.num("QTDE");
@@ -133,9 +141,9 @@ Booking cancelSale(engine::Workspace& w, long goodsRecno) {
   const int lineArea = w.currentArea();
   const std::vector<Other> others{{store::kEstoque, goodsRecno}};
   const std::string paga(w.view("PAGA"));  // as this station last read it
-  const LineChange change = goodsRecno == 0 ? LineChange::None : lockForBooking(w, others, true, paga);
+  const LineChange change = goodsRecno == 0 ? LineChange::None : lockForBooking(w, others, {.booked = true, .paga = paga});
   // Deleted or settled by another station meanwhile: left as that station left it.
-  if (change == LineChange::Deleted || change == LineChange::Paid) return {};
+  if (change == LineChange::Deleted || change == LineChange::Settled || change == LineChange::Repaid) return {};
   if (goodsRecno != 0 && change == LineChange::None) {
     const std::string name = w.str("MERCADORIA");
     const double code = w.num("MERCACOD");
@@ -165,8 +173,8 @@ Booking cancelSale(engine::Workspace& w, long goodsRecno) {
 Booking bookInflow(engine::Workspace& w, long goodsRecno) {
   const int lineArea = w.currentArea();
   const std::vector<Other> others{{store::kEstoque, goodsRecno}};
-  if (LineChange change = lockForBooking(w, others, false); change != LineChange::None)
-    return refuseChanged(change, false);
+  if (LineChange change = lockForBooking(w, others, {.booked = false}); change != LineChange::None)
+    return refuseChanged(change);
   const double qtde = w.num("QTDE");
   const core::Value cost = w.get("PRECOCUST");
   w.select(store::kEstoque);

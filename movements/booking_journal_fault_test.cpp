@@ -2,7 +2,7 @@
 // refused through the error handler with no record changed: the journal must be on disk before
 // any record is written. One whose journal cannot be emptied is made, and leaves no journal to
 // be finished again; one whose goods record cannot be written leaves its journal to the next
-// booking, which finishes it.
+// booking, which finishes it, and so does one whose left journal cannot be read at first.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,7 +22,7 @@
 namespace movements {
 namespace {
 
-using engine::fileio::Op;
+using engine::faults::Op;
 using testkit::Station;
 using testing::num;
 
@@ -30,10 +30,10 @@ using testing::num;
 // hook's installation.
 void failNth(Op op, int nth, int err, std::string file) {
   auto seen = std::make_shared<int>(0);
-  engine::fileio::setHook([=](const engine::fileio::Step& step) {
+  engine::faults::inject([=](const engine::faults::Step& step) {
     if (step.op != op || !engine::testing::stepFile(step).ends_with(file) || ++*seen != nth)
-      return engine::fileio::Answer{};
-    return engine::fileio::Answer{engine::fileio::Fault::Fail, err};
+      return engine::faults::Answer{};
+    return engine::faults::Answer{engine::faults::Fault::Fail, err};
   });
 }
 
@@ -49,7 +49,7 @@ class BookingJournalFaultTest : public testing::ShopTest {
     });
   }
   void TearDown() override {
-    engine::fileio::setHook({});
+    engine::faults::inject({});
     engine::setErrorHook({});
     testing::ShopTest::TearDown();
   }
@@ -117,7 +117,7 @@ TEST_F(BookingJournalFaultTest, AJournalNotOnDiskRefusesTheBookingAndChangesNoRe
       }
       failNth(c.op, c.nth, c.err, ".jnl");
       const bool booked = book(w, line, jose);
-      engine::fileio::setHook({});
+      engine::faults::inject({});
       const bool told = seen.size() == 1 && seen[0].osCode == c.err && seen[0].canRetry;
       return (booked ? kBooked : 0) | (told ? kOneErrorAsFailed : 0);
     });
@@ -146,7 +146,7 @@ TEST_F(BookingJournalFaultTest, RetryAfterAJournalFailureBooksOnce) {
   failNth(Op::Sync, 1, EIO, ".jnl");
   retries = 1;
   EXPECT_TRUE(book(engine::db(), line, jose));
-  engine::fileio::setHook({});
+  engine::faults::inject({});
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].osCode, EIO);
   EXPECT_TRUE(field(store::kSaida, line, "BAIXA").logical());
@@ -154,22 +154,41 @@ TEST_F(BookingJournalFaultTest, RetryAfterAJournalFailureBooksOnce) {
 }
 
 // The goods record failing to be written after the journal is on disk: the journal is left to
-// the next booking, which finishes it, so the line and the goods agree again.
+// the next booking, which finishes it, so the line and the goods agree again. A left journal
+// that cannot be read at first is told with its name and stays whole for that booking: a read
+// error is no reason to drop the changes it would finish.
 TEST_F(BookingJournalFaultTest, ARecordNotWrittenIsFinishedFromTheJournalByTheNextBooking) {
-  setStock(100);
-  const long line = saleLine(4, "N");
-  failNth(Op::Write, 1, EIO, "estoque.dbf");
-  EXPECT_TRUE(book(engine::db(), line, jose));
-  engine::fileio::setHook({});
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].osCode, EIO);
-  errors.clear();
-  EXPECT_TRUE(store::unfinishedJournals());
-  EXPECT_TRUE(book(engine::db(), saleLine(1, "S"), maria));
-  EXPECT_FALSE(store::unfinishedJournals());
-  EXPECT_TRUE(field(store::kSaida, line, "BAIXA").logical());
-  EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), 95);
-  EXPECT_TRUE(errors.empty());
+  for (const bool unreadableFirst : {false, true}) {
+    SCOPED_TRACE(unreadableFirst ? "the journal unreadable at first" : "the journal read at once");
+    setStock(100);
+    const long line = saleLine(4, "N");
+    failNth(Op::Write, 1, EIO, "estoque.dbf");
+    EXPECT_TRUE(book(engine::db(), line, jose));
+    engine::faults::inject({});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].osCode, EIO);
+    errors.clear();
+    EXPECT_TRUE(store::unfinishedJournals());
+    if (unreadableFirst) {
+      {
+        engine::testing::FailingSteps unreadable(Op::Read, EIO, ".jnl");
+        EXPECT_FALSE(store::finishJournals());
+        EXPECT_GT(unreadable.failed(), 0);
+      }
+      ASSERT_FALSE(errors.empty());
+      EXPECT_EQ(errors[0].genCode, engine::kGenRead);
+      EXPECT_EQ(errors[0].osCode, EIO);
+      EXPECT_TRUE(errors[0].fileName.ends_with(".jnl")) << errors[0].fileName;
+      EXPECT_TRUE(errors[0].canRetry);
+      errors.clear();
+      EXPECT_TRUE(store::unfinishedJournals());
+    }
+    EXPECT_TRUE(book(engine::db(), saleLine(1, "S"), maria));
+    EXPECT_FALSE(store::unfinishedJournals());
+    EXPECT_TRUE(field(store::kSaida, line, "BAIXA").logical());
+    EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), 95);
+    EXPECT_TRUE(errors.empty());
+  }
 }
 
 }  // namespace

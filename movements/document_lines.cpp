@@ -22,16 +22,23 @@ std::string lastFourDigits(double qtde) {
 
 }  // namespace
 
-double lineValue(engine::Workspace& w) {
-  const double gross = w.num("QTDE") * w.num("XPRECO");
-  return gross - gross * w.num("DESCONTO") / 100;
+DocumentFields DocumentFields::of(const engine::Workspace& w) {
+  return {w.field("MERCADORIA"), w.field("XPRECO"), w.field("QTDE"), w.field("DESCONTO")};
 }
 
-std::string documentLine(engine::Workspace& w) {
-  std::string name = w.str("MERCADORIA");
-  name.resize(30, ' ');
-  return name + " " + print::money(w.num("XPRECO")) + " " + lastFourDigits(w.num("QTDE")) + " " +
-         print::money(lineValue(w));
+double lineValue(const DocumentFields& line) {
+  const double gross = line.qtde.num() * line.xpreco.num();
+  return gross - gross * line.desconto.num() / 100;
+}
+
+std::string documentLine(const DocumentFields& line) {
+  std::string text(line.mercadoria.stored().substr(0, 30));
+  text.resize(30, ' ');
+  text += ' ';
+  print::appendMoney(text, line.xpreco.num());
+  text.append(" ").append(lastFourDigits(line.qtde.num())).append(" ");
+  print::appendMoney(text, lineValue(line));
+  return text;
 }
 
 int printDocumentLines(std::string_view totalLabel) {
@@ -41,9 +48,10 @@ int printDocumentLines(std::string_view totalLabel) {
   int row = 9;
   double total = 0;
   const long position = w.recno();
+  const DocumentFields line = DocumentFields::of(w);
   for (w.goTop(); !w.eof(); w.skip()) {
-    print::printAt(row++, 0, documentLine(w));
-    total += lineValue(w);
+    print::printAt(row++, 0, documentLine(line));
+    total += lineValue(line);
   }
   w.go(position);
   print::printAt(row++, 0, kRule);

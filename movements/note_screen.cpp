@@ -169,7 +169,7 @@ void runNote(const NoteDescription& d) {
   s.description = &d;
   SessionScope scope(s);
   loadHeader(s);
-  toolkit::EnvRecord note = toolkit::WIN(0, 0, 22, 78, d.title);
+  toolkit::EnvRecord note = toolkit::WIN(0, 0, 22, 78, {.title = d.title});
   toolkit::SETCURSOR(1);
   toolkit::SETCOLOR(kNoteColor);
   if (readHeader(s)) runLines(s);

@@ -22,19 +22,33 @@ constexpr std::string_view kHeading = "Nome                                     
 
 engine::Workspace& w() { return engine::db(); }
 
-double lineAmount(bool withDiscounts) {
-  const double amount = w().num("QTDE") * w().num("XPRECO");
-  return withDiscounts ? amount - amount * w().num("DESCONTO") / 100 : amount;
+// Whether each line's amount takes its discount off.
+enum class Discounts { Taken, Ignored };
+
+// The fields of the quote lines the document reads, resolved once for it.
+struct QuoteFields {
+  engine::FieldRef mercadoria, qtde, xpreco, desconto;
+};
+
+double lineAmount(const QuoteFields& f, Discounts discounts) {
+  const double amount = f.qtde.num() * f.xpreco.num();
+  return discounts == Discounts::Taken ? amount - amount * f.desconto.num() / 100 : amount;
 }
 
-void printLine(int row, double amount) {
-  print::printAt(row, 0, w().str("MERCADORIA") + " " + print::zeroFilled(w().get("QTDE")) + " " +
-                             print::money(w().num("XPRECO")) + " " + print::money(amount));
+void printLine(int row, const QuoteFields& f, double amount) {
+  std::string line(f.mercadoria.stored());
+  line += ' ';
+  print::appendZeroFilled(line, f.qtde.number());
+  line += ' ';
+  print::appendMoney(line, f.xpreco.num());
+  line += ' ';
+  print::appendMoney(line, amount);
+  print::printAt(row, 0, line);
 }
 
 // The body below the page header. The heading opens every page a line is printed on; after a
 // page break at the last line the totals begin the new page on their own.
-void quoteBody(bool withDiscounts) {
+void quoteBody(Discounts discounts) {
   const core::Date today = core::clock().today();
   print::printAt(4, 0, "Lista de orcamento emitida em " + today.display());
   print::printAt(5, 0, print::dashes(78));
@@ -43,14 +57,15 @@ void quoteBody(bool withDiscounts) {
   bool heading = true;
   w().select(store::kOrc);
   const long position = w().recno();
+  const QuoteFields fields{w().field("MERCADORIA"), w().field("QTDE"), w().field("XPRECO"), w().field("DESCONTO")};
   for (w().goTop(); !w().eof(); w().skip()) {
-    if (w().num("QTDE") == 0) continue;
+    if (fields.qtde.num() == 0) continue;
     if (heading) {
       print::printAt(lines.row(), 0, kHeading);
       lines.advance();
     }
-    const double amount = lineAmount(withDiscounts);
-    printLine(lines.row(), amount);
+    const double amount = lineAmount(fields, discounts);
+    printLine(lines.row(), fields, amount);
     print::addRounded(total, amount);
     heading = lines.next(total);
   }
@@ -67,12 +82,12 @@ void quoteBody(bool withDiscounts) {
   print::printAt(rule + 8, 0, print::kFoot);
 }
 
-void printQuoteLines(const char* name, bool withDiscounts) {
+void printQuoteLines(const char* name, Discounts discounts) {
   print::PrintRun run;
   run.name = name;
   run.checkPrinter = false;  // asked before the discount question
   run.waitText = "Imprimindo balanço de mercadorias..."_cp;
-  run.body = [withDiscounts] { quoteBody(withDiscounts); };
+  run.body = [discounts] { quoteBody(discounts); };
   print::printReport(run);
 }
 
@@ -80,12 +95,12 @@ void printQuoteLines(const char* name, bool withDiscounts) {
 
 void PRINTDEC() {
   ROUTINE("PRINTDEC");
-  printQuoteLines("PRINTDEC", true);
+  printQuoteLines("PRINTDEC", Discounts::Taken);
 }
 
 void PRINTSDEC() {
   ROUTINE("PRINTSDEC");
-  printQuoteLines("PRINTSDEC", false);
+  printQuoteLines("PRINTSDEC", Discounts::Ignored);
 }
 
 void printQuote() {

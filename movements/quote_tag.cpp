@@ -16,10 +16,11 @@ constexpr long kSecondsADay = 24 * 60 * 60;
 // Every tag in the file, deleted lines included.
 std::set<std::string> tagsInUse(engine::Workspace& w) {
   std::set<std::string> tags;
+  const engine::FieldRef cliente = w.field("CLIENTE");
   const long count = w.reccount();
   for (long r = 1; r <= count; ++r) {
     w.go(r);
-    tags.emplace(core::trim(w.view("CLIENTE")));
+    tags.emplace(core::trim(cliente.stored()));
   }
   return tags;
 }

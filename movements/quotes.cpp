@@ -124,9 +124,9 @@ void ORCAMENTO() {
   registers::resetSelection();
   // A row apart, so that the lower window's caption, in the top side of its frame, is not
   // covered by the upper window or its frame (each list keeps all its rows).
-  toolkit::EnvRecord lower = toolkit::WIN(14, 0, 22, 78, "F3 - Exclui / F4 - Imprime / F5 - Retorna ao estoque");
+  toolkit::EnvRecord lower = toolkit::WIN(14, 0, 22, 78, {.title = "F3 - Exclui / F4 - Imprime / F5 - Retorna ao estoque"});
   toolkit::EnvRecord upper =
-      toolkit::WIN(1, 0, 11, 78, "F1 - Move para lista de orçamento / F2 - Lista de orçamento"_cp);
+      toolkit::WIN(1, 0, 11, 78, {.title = "F1 - Move para lista de orçamento / F2 - Lista de orçamento"_cp});
   views::TableBrowseOptions goods;
   goods.columns = {"NOME", "XPRECO", "QTDE"};
   goods.headings = {"Nome", std::string("Preço R$"_cp), "Qtde"};

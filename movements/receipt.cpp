@@ -109,7 +109,7 @@ void RECIBO() {
     ReceiptState& r = receiptState();
     r.client = w().str("NOME");
     r.start = r.end = core::clock().today();
-    const toolkit::EnvRecord dates = toolkit::WIN(5, 5, 9, 56, "Entre com as datas");
+    const toolkit::EnvRecord dates = toolkit::WIN(5, 5, 9, 56, {.title = "Entre com as datas"});
     if (readPeriod(r)) showLines();
     w().select(store::kSaida);
     store::setRestingFilter();

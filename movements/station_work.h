@@ -47,8 +47,11 @@ inline long workGoodsRecno(engine::Workspace& w, const std::string& name) {
   return w.found() ? w.recno() : 0;
 }
 
+enum class WorkLine { Sale, Inflow };
+
 // A line of a note appended whole, locked, booked as the note screen's F1 does.
-inline void bookWorkLine(engine::Workspace& w, bool sale, std::mt19937& rng) {
+inline void bookWorkLine(engine::Workspace& w, WorkLine kind, std::mt19937& rng) {
+  const bool sale = kind == WorkLine::Sale;
   const int item = 1 + static_cast<int>(rng() % kWorkGoods);
   const std::string name = workGoodsName(item);
   const long goods = workGoodsRecno(w, name);
@@ -98,9 +101,9 @@ inline void cancelWorkLine(engine::Workspace& w, std::mt19937& rng) {
 inline void doSomeWork(engine::Workspace& w, std::mt19937& rng) {
   const unsigned pick = rng() % 10;
   if (pick < 5) {
-    bookWorkLine(w, true, rng);
+    bookWorkLine(w, WorkLine::Sale, rng);
   } else if (pick < 7) {
-    bookWorkLine(w, false, rng);
+    bookWorkLine(w, WorkLine::Inflow, rng);
   } else if (pick < 8) {
     cancelWorkLine(w, rng);
   } else {

@@ -38,7 +38,7 @@ std::string goodsHelpLine() {
 // Picker of a lookup that missed: every field of the current area's table under its name, no
 // callback; the highlighted record's field `valueField` is taken whether Enter or Esc closed it.
 core::Value pick(std::string_view title, std::string_view valueField) {
-  toolkit::EnvRecord env = toolkit::WIN(5, 5, 15, 75, title);
+  toolkit::EnvRecord env = toolkit::WIN(5, 5, 15, 75, {.title = title});
   views::tableBrowse(6, 6, 14, 74, views::TableBrowseOptions{});
   core::Value value = w().get(valueField);  // the end position reads as blank or 0
   toolkit::RSTENV(env);
@@ -170,7 +170,7 @@ void moveLockedStock(const core::Value& entrada, const core::Value& saida) {
 }  // namespace
 
 int quickMovement() {
-  toolkit::EnvRecord env = toolkit::WIN(5, 5, 10, 30, "Movimentos de mercadorias");
+  toolkit::EnvRecord env = toolkit::WIN(5, 5, 10, 30, {.title = "Movimentos de mercadorias"});
   core::Value entrada = core::Value::number(0);  // XENTRADA
   core::Value saida = core::Value::number(0);    // XSAIDA
   toolkit::SETCURSOR(1);

@@ -46,7 +46,7 @@ std::optional<int> FUNCCOD(core::Date& datam) {
   ROUTINE("FUNCCOD");
   auto& w = engine::db();
   w.select(store::kFuncion);
-  toolkit::EnvRecord xselec = toolkit::WIN(2, 3, 8, 60, "Entre com seu código"_cp);
+  toolkit::EnvRecord xselec = toolkit::WIN(2, 3, 8, 60, {.title = "Entre com seu código"_cp});
   core::Value code = core::Value::number(w.num("CODIGO"), 3, 0);  // YCOD
   core::Value date = core::clock().today();                        // DATAM
   for (;;) {

@@ -80,9 +80,9 @@ int printMenu(const RegisterDescription& d) {
       const store::KeptRecord highlighted;  // a list leaves the pointer past the last record
       if (auto found = reports.find(name); found != reports.end() && found->second) found->second();
     };
-    toolkit::ADDDOWNITEM(menu, item.text, item.message, action);
+    toolkit::ADDDOWNITEM(menu, item.text, {.message = item.message, .action = action});
   }
-  toolkit::DOWNMENU(menu, 1, 5, 5);
+  toolkit::DOWNMENU(menu, {.top = 5, .left = 5});
   return kContinue;
 }
 
@@ -190,7 +190,8 @@ int registerKey(RegisterSession& session, int mode, int /*column*/) {
 }
 
 bool runForm(const FormDescription& form) {
-  toolkit::EnvRecord env = toolkit::WIN(form.top, form.left, form.bottom, form.right, form.title);
+  toolkit::EnvRecord env = toolkit::WIN(form.top, form.left, form.bottom, form.right,
+                                        {.title = form.title.value_or("")});
   Buffers buffers;
   for (const auto& [field, buffer] : form.copies) buffers.define(buffer, w().get(field));
   Buffers shown = buffers;  // what the form showed: only fields changed from it are written

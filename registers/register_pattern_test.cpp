@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <set>
 
+#include "store/engine/byte_locks.h"
+#include "store/engine/failing_steps.h"
 #include "testing/shop_fixture.h"
 #include "testing/station_process.h"
 #include "store/locks.h"
@@ -87,6 +90,39 @@ TEST_F(NextCode, AppendWithCodeWritesTheCodeOnTheNewRecord) {
   EXPECT_EQ(engine::db().recno(), 11);
   EXPECT_EQ(engine::db().num("CODIGO"), 11);
   EXPECT_FALSE(engine::db().isLocked());
+}
+
+// An append lock the system cannot give (a share without a lock manager) is told through the
+// error handler before anything is added: answered Default, no record and no code; answered
+// Retry, the record is added with its code.
+TEST_F(NextCode, AnAppendLockTheSystemRefusesIsToldBeforeAnythingIsAdded) {
+  for (const bool retry : {false, true}) {
+    SCOPED_TRACE(retry ? "Retry" : "Default");
+    std::vector<engine::ErrorInfo> told;
+    engine::setErrorHook([&](const engine::ErrorInfo& e) {
+      told.push_back(e);
+      return retry ? engine::ErrorAnswer::Retry : engine::ErrorAnswer::Default;
+    });
+    int refused = 0;
+    engine::faults::ScopedFaults noLocks([&](const engine::faults::Step& step) {
+      const bool appendLock = step.op == engine::faults::Op::Lock && step.at == engine::locks::kAppendByte &&
+                              engine::testing::stepFile(step).ends_with("estoque.dbf");
+      if (!appendLock || (retry && refused == 1)) return engine::faults::Answer{};
+      ++refused;
+      return engine::faults::Answer{engine::faults::Fault::Fail, ENOLCK};
+    });
+    long code = 0;
+    EXPECT_EQ(appendWithCode(code), retry);
+    engine::setErrorHook({});
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told[0].genCode, engine::kGenAppendLock);
+    EXPECT_EQ(told[0].osCode, ENOLCK);
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(engine::db().reccount(), retry ? 11 : 10);
+    if (retry) {
+      EXPECT_EQ(engine::db().num("CODIGO"), 11);
+    }
+  }
 }
 
 // Two stations adding to the same register at once: each child process opens the shop as its

@@ -31,11 +31,13 @@ struct CashTotals {
 // Over the sale lines of the current view, each line's gross and discount rounded to cents.
 CashTotals cashTotals() {
   CashTotals t;
+  const engine::FieldRef qtde = w().field("QTDE"), xpreco = w().field("XPRECO"), paga = w().field("PAGA"),
+                         desconto = w().field("DESCONTO");
   for (w().goTop(); !w().eof(); w().skip()) {
-    const double gross = w().num("QTDE") * w().num("XPRECO");
-    double& total = w().str("PAGA") == "S" ? t.received : t.toReceive;
+    const double gross = qtde.num() * xpreco.num();
+    double& total = paga.stored() == "S" ? t.received : t.toReceive;
     print::addRounded(total, gross);
-    print::addRounded(total, -gross * w().num("DESCONTO") / 100);
+    print::addRounded(total, -gross * desconto.num() / 100);
   }
   return t;
 }

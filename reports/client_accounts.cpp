@@ -31,7 +31,7 @@ struct DueRange {
 
 // The range form; false on Esc. Neither date can be left out of order with the other.
 bool askRange(DueRange& range) {
-  const toolkit::EnvRecord window = toolkit::WIN(10, 10, 14, 60, "Entre com as datas a serem verificadas");
+  const toolkit::EnvRecord window = toolkit::WIN(10, 10, 14, 60, {.title = "Entre com as datas a serem verificadas"});
   const int cursor = toolkit::SETCURSOR(1);
   const std::string colour = toolkit::SETCOLOR("n/w*,n/g,,,n/w");
   toolkit::Form form;
@@ -56,15 +56,25 @@ struct AccountLines {
   double code = 0;           // TCODIGO
 };
 
-void accountLine(int linha, double& tot, double& tot2) {
-  const double qtde = w().num("QTDE");
-  const double preco = w().num("XPRECO");
-  const double discount = qtde * preco * w().num("DESCONTO") / 100;
-  print::printAt(linha, 0,
-                 w().str("NUMERO") + " " + w().str("MERCADORIA").substr(0, 30) + " " + print::zeroFilled(w().get("QTDE")) +
-                     " " + print::money(preco) + "    " + print::natural(w().get("DESCONTO")) + "  " +
-                     print::money(discount));
-  print::addRounded(tot, qtde * preco);
+// The fields of the sale lines that a line of the report reads, resolved once for the report.
+struct LineFields {
+  engine::FieldRef numero, mercadoria, qtde, xpreco, desconto;
+};
+
+void accountLine(int linha, const LineFields& f, std::string& line, double& tot, double& tot2) {
+  const core::Number qtde = f.qtde.number(), desconto = f.desconto.number();
+  const double preco = f.xpreco.num();
+  const double discount = qtde.value * preco * desconto.value / 100;
+  line.assign(f.numero.stored()).append(" ").append(f.mercadoria.stored().substr(0, 30)).append(" ");
+  print::appendZeroFilled(line, qtde);
+  line += ' ';
+  print::appendMoney(line, preco);
+  line.append("    ");
+  print::appendNatural(line, desconto);
+  line.append("  ");
+  print::appendMoney(line, discount);
+  print::printAt(linha, 0, line);
+  print::addRounded(tot, qtde.value * preco);
   print::addRounded(tot2, discount);
 }
 
@@ -86,7 +96,10 @@ void accountsBody(const AccountLines& a, const core::Value& clientCode) {
       "CLICON");
   int linha = 8;
   double tot = 0, tot2 = 0;
-  for (w().goTop(); !w().eof(); w().skip()) accountLine(linha++, tot, tot2);
+  const LineFields fields{w().field("NUMERO"), w().field("MERCADORIA"), w().field("QTDE"), w().field("XPRECO"),
+                          w().field("DESCONTO")};
+  std::string line;
+  for (w().goTop(); !w().eof(); w().skip()) accountLine(linha++, fields, line, tot, tot2);
   printAt(linha++, 0, print::dashes(78));
   printAt(linha++, 0, "Valor total de compras........: R$ " + print::money(tot));
   printAt(linha++, 0, "Valor dos descontos...........: R$ " + print::money(tot2));

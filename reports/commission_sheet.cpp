@@ -32,18 +32,25 @@ struct Sheet {
   double percent = 0; // PORCENT
 };
 
-double commission(double percent) { return w().num("XPRECO") * w().num("QTDE") * percent / 100; }
-
 // The lines of the current view, one row each from row 9 when detailed; answers the total.
 double commissionLines(const Sheet& s, int& linha) {
   double total = 0;
   w().select(store::kSaida);
+  const engine::FieldRef xpreco = w().field("XPRECO"), qtde = w().field("QTDE"), mercadoria = w().field("MERCADORIA");
+  std::string line;
   for (w().goTop(); !w().eof(); w().skip()) {
-    const double amount = commission(s.percent);
+    const double price = xpreco.num();
+    const core::Number quantity = qtde.number();
+    const double amount = price * quantity.value * s.percent / 100;
     print::addRounded(total, amount);
-    if (s.detailed)
-      print::printAt(linha++, 0, w().str("MERCADORIA") + " " + print::natural(w().get("QTDE")) + " " +
-                                     print::money(w().num("XPRECO")) + " " + print::money(amount));
+    if (!s.detailed) continue;
+    line.assign(mercadoria.stored()).append(" ");
+    print::appendNatural(line, quantity);
+    line += ' ';
+    print::appendMoney(line, price);
+    line += ' ';
+    print::appendMoney(line, amount);
+    print::printAt(linha++, 0, line);
   }
   return total;
 }

@@ -69,11 +69,20 @@ void groupBody(const std::string& group) {
   printAt(6, 0, "UM Nome                                             -Qtde   -Preço    -Parcial"_cp);
   int linha = 7;
   double tot = 0;
+  const engine::FieldRef um = w().field("UM"), nome = w().field("NOME"), qtde = w().field("QTDE"),
+                         xpreco = w().field("XPRECO");
+  std::string line, amountText;
   for (; !w().eof(); w().skip()) {
-    const double amount = w().num("QTDE") * w().num("XPRECO");
-    std::string line = w().str("UM") + " " + w().str("NOME").substr(0, 47) + " " + print::zeroFilled(w().get("QTDE")) +
-                       " " + print::money(w().num("XPRECO"));
-    print::appendColumn(line, print::money(amount));
+    const core::Number quantity = qtde.number();
+    const double price = xpreco.num();
+    const double amount = quantity.value * price;
+    line.assign(um.stored()).append(" ").append(nome.stored().substr(0, 47)).append(" ");
+    print::appendZeroFilled(line, quantity);
+    line += ' ';
+    print::appendMoney(line, price);
+    amountText.clear();
+    print::appendMoney(amountText, amount);
+    print::appendColumn(line, amountText);
     printAt(linha++, 0, line);
     print::addRounded(tot, amount);
   }

@@ -40,13 +40,17 @@ const registers::SelectionList& goodsList() {
 }
 
 // The rows of the lines of `area` whose MERCADORIA is `goods`, from `linha`; answers the next row.
+// `who` names the line's supplier or client.
 int movementRows(int area, const std::string& goods, int linha, const std::function<std::string()>& who,
                  const char* dateField) {
   w().select(area);
+  const engine::FieldRef mercadoria = w().field("MERCADORIA"), date = w().field(dateField), qtde = w().field("QTDE");
+  std::string line;
   for (w().goTop(); !w().eof(); w().skip()) {
-    if (w().view("MERCADORIA") != goods) continue;
-    const std::string name = who();  // may move another area: read this line's fields after
-    print::printAt(linha++, 0, "- " + name + " " + w().date(dateField).display() + " " + print::natural(w().get("QTDE")));
+    if (mercadoria.stored() != goods) continue;
+    line.assign("- ").append(who()).append(" ").append(date.date().display()).append(" ");
+    print::appendNatural(line, qtde.number());
+    print::printAt(linha++, 0, line);
   }
   return linha;
 }
@@ -56,7 +60,8 @@ int movementRows(int area, const std::string& goods, int linha, const std::funct
 SupplierName supplierIndex() {
   auto names = std::make_shared<std::unordered_map<double, std::string>>();
   w().select(store::kFornec);
-  for (w().goTop(); !w().eof(); w().skip()) names->emplace(w().num("CODIGO") + 0.0, w().str("NOME"));  // first kept
+  const engine::FieldRef codigo = w().field("CODIGO"), nome = w().field("NOME");
+  for (w().goTop(); !w().eof(); w().skip()) names->emplace(codigo.num() + 0.0, nome.stored());  // first kept
   return [names](double code) {
     const auto found = names->find(code + 0.0);
     return found == names->end() ? std::string(50, ' ') : found->second;
@@ -70,17 +75,20 @@ void movementBody(const std::string& goods, const SupplierName& supplierName) {
   printAt(6, 0, "- Entradas");
   printAt(7, 0, print::dashes(78));
   printAt(8, 0, "- Empresa                                           -Data      - Qtde");
-  int linha = movementRows(store::kEntradas, goods, 9, [&supplierName] {
-    const double code = w().num("EMPRESACOD");
-    const std::string name = supplierName(code);
-    w().select(store::kEntradas);
+  w().select(store::kEntradas);
+  const engine::FieldRef empresacod = w().field("EMPRESACOD");
+  int linha = movementRows(store::kEntradas, goods, 9, [&supplierName, empresacod] {
+    const std::string name = supplierName(empresacod.num());
+    w().select(store::kEntradas);  // the name may have been looked for in the suppliers' area
     return name;
   }, "DATA");
   printAt(linha++, 0, print::dashes(78));
   printAt(linha++, 0, "- Saidas");
   printAt(linha++, 0, print::dashes(78));
   printAt(linha++, 0, "- Cliente                                           -Data      - Qtde");
-  linha = movementRows(store::kSaida, goods, linha, [] { return w().str("CLIENTE"); }, "VENCIMENTO");
+  w().select(store::kSaida);
+  const engine::FieldRef cliente = w().field("CLIENTE");
+  linha = movementRows(store::kSaida, goods, linha, [cliente] { return std::string(cliente.stored()); }, "VENCIMENTO");
   printAt(linha++, 0, print::dashes(78));
   printAt(linha, 0, std::string(print::kFoot));
 }

@@ -19,18 +19,36 @@ namespace {
 
 engine::Workspace& w() { return engine::db(); }
 
-// The lines of the current goods item from row `linha`; answers the row after them.
-int printGoodsItem(int linha, const core::Date& today) {
+// The fields of the goods that an item's lines read, resolved once for the whole report.
+struct ItemFields {
+  engine::FieldRef nome, codigo, qtde, xpreco, promocao, perecivel, vencimento;
+};
+
+// The lines of the current goods item from row `linha`, each built in `line`; answers the row
+// after them.
+int printGoodsItem(int linha, const core::Date& today, const ItemFields& item, std::string& line) {
   using namespace print;
-  printAt(linha++, 0, dashes(79));
-  printAt(linha++, 0, "Nome..:" + w().str("NOME") + " Codigo...:" + zeroFilled(w().get("CODIGO")));
-  std::string quantity = "Qtde..:" + natural(w().get("QTDE")) + " Preco...: R$" + money(w().num("XPRECO"));
-  if (w().num("PROMOCAO") != 0) quantity += "  D. promocional..:" + natural(w().get("PROMOCAO")) + "%";
-  printAt(linha, 0, quantity);
-  if (w().str("PERECIVEL") == "S") {
-    const core::Date expiry = w().date("VENCIMENTO");
-    printAt(++linha, 0, "Mercadoria perecivel com vencimento em " + expiry.display() + "  -  Faltam " +
-                            std::to_string(expiry.daysSince(today)) + " Dias para o vencimento da mercadoria");
+  static const std::string rule = dashes(79);
+  printAt(linha++, 0, rule);
+  line.assign("Nome..:").append(item.nome.stored()).append(" Codigo...:");
+  appendZeroFilled(line, item.codigo.number());
+  printAt(linha++, 0, line);
+  line.assign("Qtde..:");
+  appendNatural(line, item.qtde.number());
+  line.append(" Preco...: R$");
+  appendMoney(line, item.xpreco.num());
+  const core::Number promocao = item.promocao.number();
+  if (promocao.value != 0) {
+    line.append("  D. promocional..:");
+    appendNatural(line, promocao);
+    line += '%';
+  }
+  printAt(linha, 0, line);
+  if (item.perecivel.stored() == "S") {
+    const core::Date expiry = item.vencimento.date();
+    line.assign("Mercadoria perecivel com vencimento em ").append(expiry.display()).append("  -  Faltam ");
+    line.append(std::to_string(expiry.daysSince(today))).append(" Dias para o vencimento da mercadoria");
+    printAt(++linha, 0, line);
   }
   return linha + 1;
 }
@@ -40,7 +58,10 @@ void goodsBody() {
   print::printAt(4, 0, "- Relatorio analitico de mercadorias - Emitido em " + today.display());
   int linha = 5;
   w().select(store::kEstoque);
-  for (w().goTop(); !w().eof(); w().skip()) linha = printGoodsItem(linha, today);
+  const ItemFields item{w().field("NOME"),     w().field("CODIGO"),    w().field("QTDE"),      w().field("XPRECO"),
+                        w().field("PROMOCAO"), w().field("PERECIVEL"), w().field("VENCIMENTO")};
+  std::string line;
+  for (w().goTop(); !w().eof(); w().skip()) linha = printGoodsItem(linha, today, item, line);
   print::printAt(linha, 0, print::dashes(79));
   print::printAt(linha + 1, 0, "Controle de estoque - 1.05");
 }

@@ -37,18 +37,32 @@ constexpr std::array<TaxClass, 3> kClasses = {{
     {'O', "Balanço de outras mercadorias"_cp},
 }};
 
-// The current item's line; answers its amount.
-double printItem(int row, const char* priceField) {
-  const double price = w().num(priceField);
-  const double amount = w().num("QTDE") * price;
-  printAt(row, 0, w().str("UM") + " " + w().str("NOME").substr(0, 46) + " " + print::zeroFilled(w().get("QTDE")) + " " +
-                      print::money(price) + " " + print::money(amount));
+// The fields of the goods that an item's line reads, resolved once for the whole balance.
+struct ItemFields {
+  engine::FieldRef um, nome, qtde, price;
+};
+
+// The current item's line, built in `line`; answers its amount.
+double printItem(int row, const ItemFields& item, std::string& line) {
+  const double price = item.price.num();
+  const core::Number qtde = item.qtde.number();
+  const double amount = qtde.value * price;
+  line.assign(item.um.stored());
+  line += ' ';
+  line.append(item.nome.stored().substr(0, 46));
+  line += ' ';
+  print::appendZeroFilled(line, qtde);
+  line += ' ';
+  print::appendMoney(line, price);
+  line += ' ';
+  print::appendMoney(line, amount);
+  printAt(row, 0, line);
   return amount;
 }
 
 // One tax class: title, pages of items (the column heading at the top of each), its total.
 // The page break tests the counter after every record, printed or not.
-double printClass(print::PagedLines& linha, const TaxClass& taxClass, const char* priceField) {
+double printClass(print::PagedLines& linha, const TaxClass& taxClass, const ItemFields& item) {
   const char tipo = taxClass.tipo;
   const engine::FieldRef tipoField = w().field("TIPO");
   w().setFilter([tipo, tipoField] { return !w().deleted() && tipoField.stored().front() == tipo; },
@@ -58,12 +72,13 @@ double printClass(print::PagedLines& linha, const TaxClass& taxClass, const char
   linha.advance(2);
   w().goTop();
   double tot = 0;
+  std::string line;
   while (!w().eof()) {
     printAt(linha.row(), 0, kColumnHeading);
     linha.advance();
     for (bool pageFull = false; !w().eof() && !pageFull; w().skip()) {
-      if (w().num("QTDE") != 0) {
-        print::addRounded(tot, printItem(linha.row(), priceField));
+      if (item.qtde.num() != 0) {
+        print::addRounded(tot, printItem(linha.row(), item, line));
         linha.advance();
       }
       pageFull = linha.breakIfFull(tot);
@@ -88,7 +103,8 @@ void balanceBody(const char* priceField, BalanceOutput output) {
   printAt(5, 0, print::dashes(79));
   print::PagedLines linha(6);
   double gtot = 0;
-  for (const TaxClass& taxClass : kClasses) gtot += printClass(linha, taxClass, priceField);
+  const ItemFields item{w().field("UM"), w().field("NOME"), w().field("QTDE"), w().field(priceField)};
+  for (const TaxClass& taxClass : kClasses) gtot += printClass(linha, taxClass, item);
   printAt(linha.row(), 0, print::dashes(79));
   printAt(linha.row() + 1, 0, std::string(kTotalLabel) + FLOAT_POINT(gtot));
   store::setRestingFilter();
@@ -133,11 +149,15 @@ void VBVENDA() {
 void BALANCO() {
   ROUTINE("BALANCO");
   const toolkit::DownMenu menu = toolkit::NEWDOWNMENU();
-  toolkit::ADDDOWNITEM(menu, "Preço de custo"_cp, "Impressão do balanço com preço de custo"_cp, toolkit::Action(BCUSTO));
-  toolkit::ADDDOWNITEM(menu, "Preço de venda"_cp, "Impressão do balanço com preço de venda"_cp, toolkit::Action(BVENDA));
-  toolkit::ADDDOWNITEM(menu, "Visualizar balaço de custo"_cp, "Visualizacao do balanço com preço de venda"_cp, toolkit::Action(VBCUSTO));
-  toolkit::ADDDOWNITEM(menu, "Visualizar balaço de venda"_cp, "Visualizacao do balanço com preço de venda"_cp, toolkit::Action(VBVENDA));
-  toolkit::DOWNMENU(menu, 1, 10, 40);
+  toolkit::ADDDOWNITEM(menu, "Preço de custo"_cp,
+                       {.message = "Impressão do balanço com preço de custo"_cp, .action = toolkit::Action(BCUSTO)});
+  toolkit::ADDDOWNITEM(menu, "Preço de venda"_cp,
+                       {.message = "Impressão do balanço com preço de venda"_cp, .action = toolkit::Action(BVENDA)});
+  toolkit::ADDDOWNITEM(menu, "Visualizar balaço de custo"_cp,
+                       {.message = "Visualizacao do balanço com preço de venda"_cp, .action = toolkit::Action(VBCUSTO)});
+  toolkit::ADDDOWNITEM(menu, "Visualizar balaço de venda"_cp,
+                       {.message = "Visualizacao do balanço com preço de venda"_cp, .action = toolkit::Action(VBVENDA)});
+  toolkit::DOWNMENU(menu, {.top = 10, .left = 40});
 }
 
 }  // namespace reports

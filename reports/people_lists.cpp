@@ -84,38 +84,56 @@ void printListIfAny(const PeopleList& list, const std::string& none) {
   toolkit::RSTENV(wait);
 }
 
-std::string code() { return print::zeroFilled(w().get("CODIGO")); }
-
 // The supplier lists differ only in the value of ATIVO they take ('\0': every supplier).
 PeopleList supplierList(const char* name, char ativo) {
   PeopleList l;
   l.name = name;
   l.firstRow = 5;  // the first block's rule falls on the heading rule
-  if (ativo != '\0') {
-    const std::string wanted(1, ativo);
-    l.selected = [wanted] { return w().str("ATIVO") == wanted; };
-  }
-  l.rows = [](int row) {
-    print::printAt(row, 0, "Nome..:" + w().str("NOME") + "  Codigo...:" + code());
-    print::printAt(row + 1, 0, "Cgc...:" + w().str("CGC") + "  Insc...:" + w().str("INSC"));
-    print::printAt(row + 2, 0, "Ultima venda..:" + w().date("ULTIMO").display() + "  Ativo..:" + w().str("ATIVO"));
+  const engine::FieldRef nome = w().field("NOME"), codigo = w().field("CODIGO"), cgc = w().field("CGC"),
+                         insc = w().field("INSC"), ultimo = w().field("ULTIMO"), active = w().field("ATIVO");
+  if (ativo != '\0') l.selected = [active, ativo] { return active.stored() == std::string_view(&ativo, 1); };
+  l.rows = [=, line = std::string()](int row) mutable {
+    line.assign("Nome..:").append(nome.stored()).append("  Codigo...:");
+    print::appendZeroFilled(line, codigo.number());
+    print::printAt(row, 0, line);
+    line.assign("Cgc...:").append(cgc.stored()).append("  Insc...:").append(insc.stored());
+    print::printAt(row + 1, 0, line);
+    line.assign("Ultima venda..:").append(ultimo.date().display()).append("  Ativo..:").append(active.stored());
+    print::printAt(row + 2, 0, line);
   };
   return l;
 }
 
+// The first two rows of a client's or an employee's block: name and code, telephone and fax.
+struct ContactRows {
+  engine::FieldRef nome = w().field("NOME"), codigo = w().field("CODIGO"), fone = w().field("FONE"),
+                   fax = w().field("FAX");
+  void show(int row, std::string& line) const {
+    line.assign("Nome...:").append(nome.stored()).append("   Codigo...:");
+    print::appendZeroFilled(line, codigo.number());
+    print::printAt(row, 0, line);
+    line.assign("Telefone..:").append(fone.stored()).append("  Fax...:").append(fax.stored());
+    print::printAt(row + 1, 0, line);
+  }
+};
+
+enum class Clients { All, Owing };
+
 // The client lists: every client with a note on its accounts, or only those that owe.
-PeopleList clientList(const char* name, bool onlyOwing) {
+PeopleList clientList(const char* name, Clients clients) {
+  const bool onlyOwing = clients == Clients::Owing;
   PeopleList l;
   l.name = name;
   l.firstRow = 6;
-  if (onlyOwing) l.selected = [] { return w().str("DEVE") == "S"; };
-  l.rows = [onlyOwing](int row) {
-    print::printAt(row, 0, "Nome...:" + w().str("NOME") + "   Codigo...:" + code());
-    print::printAt(row + 1, 0, "Telefone..:" + w().str("FONE") + "  Fax...:" + w().str("FAX"));
-    std::string tolerance = "Tolerancia..:" + print::natural(w().get("TOLERANCIA"));
-    if (!onlyOwing)
-      tolerance += w().str("DEVE") == "S" ? std::string("    -     Com contas não pagas"_cp) : "     -     Sem contas";
-    print::printAt(row + 2, 0, tolerance);
+  const ContactRows contact;
+  const engine::FieldRef tolerancia = w().field("TOLERANCIA"), deve = w().field("DEVE");
+  if (onlyOwing) l.selected = [deve] { return deve.stored() == "S"; };
+  l.rows = [=, line = std::string()](int row) mutable {
+    contact.show(row, line);
+    line.assign("Tolerancia..:");
+    print::appendNatural(line, tolerancia.number());
+    if (!onlyOwing) line.append(deve.stored() == "S" ? "    -     Com contas não pagas"_cp : "     -     Sem contas");
+    print::printAt(row + 2, 0, line);
   };
   return l;
 }
@@ -153,7 +171,7 @@ void FINATIVO() {
 
 void CLIG() {
   ROUTINE("CLIG");
-  PeopleList l = clientList("CLIG", false);
+  PeopleList l = clientList("CLIG", Clients::All);
   l.question = "Imprimir todos clientes ?";
   l.waitText = "Imprimindo todos os clientes...";
   l.title = "Impressao analitica de todos os clientes - " + today();
@@ -163,7 +181,7 @@ void CLIG() {
 void INACLIG() {
   ROUTINE("INACLIG");
   w().select(store::kCliente);  // also run from the main menu, over whatever area was current
-  PeopleList l = clientList("INACLIG", true);
+  PeopleList l = clientList("INACLIG", Clients::Owing);
   l.question = "Imprimir todos clientes inadimplentes ?";
   l.waitText = "Imprimindo todos os clientes inadimplentes...";
   l.title = "Impressao analitica de todos os clientes inadimplentes - " + today();
@@ -178,10 +196,13 @@ void FUNG() {
   l.waitText = "Imprimindo todos os funcionários..."_cp;
   l.title = "Impressao analitica de todos os funcionarios - " + today();
   l.firstRow = 6;
-  l.rows = [](int row) {
-    print::printAt(row, 0, "Nome...:" + w().str("NOME") + "   Codigo...:" + code());
-    print::printAt(row + 1, 0, "Telefone..:" + w().str("FONE") + "  Fax...:" + w().str("FAX"));
-    print::printAt(row + 2, 0, "Porcentagem..:" + print::natural(w().get("PORCENT")));
+  const ContactRows contact;
+  const engine::FieldRef porcent = w().field("PORCENT");
+  l.rows = [=, line = std::string()](int row) mutable {
+    contact.show(row, line);
+    line.assign("Porcentagem..:");
+    print::appendNatural(line, porcent.number());
+    print::printAt(row + 2, 0, line);
   };
   printList(l);
 }

@@ -44,10 +44,18 @@ void priceListBody(const PriceListTexts& texts) {
   printAt(5, 0, print::dashes(79));
   printAt(6, 0, texts.heading);
   int linha = 7;
-  for (; !w().eof(); w().skip())
-    printAt(linha++, 0, print::zeroFilled(w().get("CODIGO")) + " " + w().str("NOME").substr(0, 49) + " " +
-                            w().str("LOCAL") + " " + print::zeroFilled(w().get("FORNECEDOR")) + " " +
-                            print::money(w().num("XPRECO")));
+  const engine::FieldRef codigo = w().field("CODIGO"), nome = w().field("NOME"), local = w().field("LOCAL"),
+                         fornecedor = w().field("FORNECEDOR"), xpreco = w().field("XPRECO");
+  std::string line;
+  for (; !w().eof(); w().skip()) {
+    line.clear();
+    print::appendZeroFilled(line, codigo.number());
+    line.append(" ").append(nome.stored().substr(0, 49)).append(" ").append(local.stored()).append(" ");
+    print::appendZeroFilled(line, fornecedor.number());
+    line += ' ';
+    print::appendMoney(line, xpreco.num());
+    printAt(linha++, 0, line);
+  }
   printAt(linha, 0, print::dashes(79));
   printAt(linha + 1, 0, print::kFoot);
 }

@@ -23,9 +23,10 @@ namespace {
 engine::Workspace& w() { return engine::db(); }
 
 // A client's NOME and CODIGO: a sale line belongs to the client when its CLIENTE holds the same
-// bytes (fields of equal widths compare whole) and its CODIGO the same number.
-std::string accountKey(std::string_view name, double code) {
-  std::string key(name);
+// bytes (fields of equal widths compare whole) and its CODIGO the same number. Built in `key`,
+// whose room is kept from one line to the next.
+const std::string& accountKey(std::string& key, std::string_view name, double code) {
+  key.assign(name);
   key.append(reinterpret_cast<const char*>(&code), sizeof code);
   return key;
 }
@@ -41,17 +42,21 @@ struct Candidate {
 std::vector<long> clientsDueToday(const core::Date& today) {
   std::vector<Candidate> clients;
   std::unordered_map<std::string, std::vector<std::size_t>> byAccount;  // several clients may share one
+  std::string key;
   w().select(store::kCliente);
+  const engine::FieldRef nome = w().field("NOME"), codigo = w().field("CODIGO"), tolerancia = w().field("TOLERANCIA");
   for (w().goTop(); !w().eof(); w().skip()) {
-    byAccount[accountKey(w().view("NOME"), w().num("CODIGO") + 0.0)].push_back(clients.size());
-    clients.push_back({w().recno(), today.plusDays(static_cast<long>(w().num("TOLERANCIA")))});
+    byAccount[accountKey(key, nome.stored(), codigo.num() + 0.0)].push_back(clients.size());
+    clients.push_back({w().recno(), today.plusDays(static_cast<long>(tolerancia.num()))});
   }
   w().select(store::kSaida);
+  const engine::FieldRef paga = w().field("PAGA"), vencimento = w().field("VENCIMENTO"), cliente = w().field("CLIENTE"),
+                         clienteCodigo = w().field("CODIGO");
   for (w().goTop(); !w().eof(); w().skip()) {
-    if (w().view("PAGA") == "S") continue;
-    const core::Date due = w().date("VENCIMENTO");
+    if (paga.stored() == "S") continue;
+    const core::Date due = vencimento.date();
     if (due < today) continue;
-    const auto found = byAccount.find(accountKey(w().view("CLIENTE"), w().num("CODIGO") + 0.0));
+    const auto found = byAccount.find(accountKey(key, cliente.stored(), clienteCodigo.num() + 0.0));
     if (found == byAccount.end()) continue;
     for (std::size_t i : found->second)
       if (due <= clients[i].lastDay) clients[i].due = true;
@@ -68,10 +73,14 @@ void receivablesBody(const std::vector<long>& clients, const core::Date& today) 
   printAt(5, 0, print::dashes(79));
   printAt(6, 0, "Nome " + std::string(46, ' ') + "Codigo");
   w().select(store::kCliente);
+  const engine::FieldRef nome = w().field("NOME"), codigo = w().field("CODIGO");
   int linha = 7;
+  std::string line;
   for (long recno : clients) {
     w().go(recno);
-    printAt(linha++, 0, w().str("NOME") + " " + print::zeroFilled(w().get("CODIGO")));
+    line.assign(nome.stored()).append(" ");
+    print::appendZeroFilled(line, codigo.number());
+    printAt(linha++, 0, line);
   }
 }
 

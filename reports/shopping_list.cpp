@@ -27,11 +27,17 @@ void listBody() {
   printAt(6, 0, "Nome                                              -Codigo  -Quantidade");
   int linha = 7;
   w().select(store::kEstoque);
+  const engine::FieldRef estomax = w().field("ESTOMAX"), qtde = w().field("QTDE"), nome = w().field("NOME"),
+                         codigo = w().field("CODIGO");
+  std::string line;
   for (w().goTop(); !w().eof(); w().skip()) {
-    const double missing = w().num("ESTOMAX") - w().num("QTDE");
+    const double missing = estomax.num() - qtde.num();
     if (missing <= 0) continue;
-    printAt(linha++, 0, w().str("NOME") + " " + print::zeroFilled(w().get("CODIGO")) + "   " +
-                            print::zeroFilled(core::Value::number(missing)));
+    line.assign(nome.stored()).append(" ");
+    print::appendZeroFilled(line, codigo.number());
+    line.append("   ");
+    print::appendZeroFilled(line, core::Number{missing, 10, 0});
+    printAt(linha++, 0, line);
   }
   printAt(linha, 0, print::dashes(79));
   printAt(linha + 1, 0, print::kFoot);

@@ -33,7 +33,7 @@ std::string dataFolder() {
 
 void SOBRE() {
   ROUTINE("SOBRE");
-  toolkit::EnvRecord env = toolkit::WIN(3, 5, 20, 75, "Controle de estoque 1.05");
+  toolkit::EnvRecord env = toolkit::WIN(3, 5, 20, 75, {.title = "Controle de estoque 1.05"});
   toolkit::CENTRA(5, "Telvar On-Line");
   toolkit::CENTRA(7, "estoque - Controle de estoque");
   toolkit::CENTRA(8, "Versão 1.05"_cp);

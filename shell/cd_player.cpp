@@ -36,7 +36,7 @@ toolkit::ButtonSet panelButtons() {
 
 void CDPLAYER() {
   ROUTINE("CDPLAYER");
-  toolkit::EnvRecord env = toolkit::WIN(5, 6, 12, 48, "CD - player");
+  toolkit::EnvRecord env = toolkit::WIN(5, 6, 12, 48, {.title = "CD - player"});
   auto& t = terminal::term();
   t.writeAt(11, 30, "Movaris CD-play", t.attr());
   const toolkit::ButtonSet buttons = panelButtons();

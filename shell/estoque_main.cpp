@@ -35,16 +35,22 @@ bool windowAsked(const shell::CommandLine& line) {
   return line.window || (env && std::strcmp(env, "janela") == 0);
 }
 
-// The window when it is asked for and opens; otherwise the text terminal, or nothing when
-// standard input or output is not a terminal.
+// The window when it is asked for and opens; otherwise the text terminal; or nothing, said on
+// standard error, when standard input or output is not a terminal or its type is unknown.
 std::unique_ptr<terminal::Terminal> openTerminal(const shell::CommandLine& line) {
   if (windowAsked(line)) {
     std::string why;
     if (auto window = terminal::WindowTerminal::open(shell::kProgramTitle, why)) return window;
     std::fprintf(stderr, "estoque: a janela não abriu (%s); segue no terminal de texto.\n", why.c_str());
   }
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
-  return std::make_unique<terminal::CursesTerminal>();
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "%s\n", shell::kNotATerminal);
+    return nullptr;
+  }
+  std::string why;
+  if (auto text = terminal::CursesTerminal::open(why)) return text;
+  std::fprintf(stderr, "estoque: o terminal de texto não abriu: %s\n", why.c_str());
+  return nullptr;
 }
 
 // The refusal without the program's name in front, in lines a message box can show.
@@ -70,10 +76,7 @@ int main(int argc, char** argv) {
     return *exitCode;
   }
   static std::unique_ptr<terminal::Terminal> screen = openTerminal(line);
-  if (!screen) {
-    std::fprintf(stderr, "%s\n", shell::kNotATerminal);
-    return shell::kRefused;
-  }
+  if (!screen) return shell::kRefused;
   terminal::setTerminal(screen.get());
   // A closed terminal (or window, or a lost display), a hang-up or a termination signal ends
   // the run as a confirmed exit would: tables closed, terminal restored. After a signal the

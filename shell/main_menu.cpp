@@ -105,13 +105,13 @@ const std::vector<ItemDef> kFora = {
 
 void addItems(const toolkit::DownMenu& menu, const std::vector<ItemDef>& items, const Routines& routines) {
   for (const ItemDef& item : items) {
-    toolkit::ADDDOWNITEM(menu, item.label, item.message, routines.at(std::string(item.routine)));
+    toolkit::ADDDOWNITEM(menu, item.label, {.message = item.message, .action = routines.at(std::string(item.routine))});
   }
 }
 
 // An item that opens a sub-menu as a pop-up: first item highlighted, top row 5, left column 45.
 toolkit::Action openPopUp(const toolkit::DownMenu& menu) {
-  return [menu] { toolkit::DOWNMENU(menu, 1, 5, 45); };
+  return [menu] { toolkit::DOWNMENU(menu, {.top = 5, .left = 45}); };
 }
 
 void backup() {
@@ -155,7 +155,7 @@ void runWideSettings() {
   for (;;) {
     toolkit::BARMENU(tree.bar);
     if (terminal::term().lastKey() == terminal::kEsc && toolkit::MSGBOX2(kLeaveQuestion) == 1) {
-      toolkit::QEXIT(false);
+      toolkit::QEXIT(toolkit::ExitQuestion::AlreadyAnswered);
     }
   }
 }
@@ -205,30 +205,37 @@ MenuTree buildMenuTree(const Routines& routines) {
              NEWDOWNMENU(), NEWDOWNMENU(), NEWDOWNMENU()};
   addItems(t.dataconf, kDataconf, routines);
 
-  ADDBARITEM(t.bar, "&Cadastros", "Opções de controle dos dados"_cp, t.cad);
-  ADDBARITEM(t.bar, "&Movimentos", "Opções de controle de movimentos"_cp, t.mov);
-  ADDBARITEM(t.bar, "&Ultilitários"_cp, "Utilitários do sistema"_cp, t.util);
-  ADDBARITEM(t.bar, "&Configuração"_cp, "Menu com a configuração do programa"_cp, t.config);
-  ADDBARITEM(t.bar, "&Sair", "Sai do sistema", t.fora);
+  ADDBARITEM(t.bar, "&Cadastros", {.message = "Opções de controle dos dados"_cp, .action = t.cad});
+  ADDBARITEM(t.bar, "&Movimentos", {.message = "Opções de controle de movimentos"_cp, .action = t.mov});
+  ADDBARITEM(t.bar, "&Ultilitários"_cp, {.message = "Utilitários do sistema"_cp, .action = t.util});
+  ADDBARITEM(t.bar, "&Configuração"_cp, {.message = "Menu com a configuração do programa"_cp, .action = t.config});
+  ADDBARITEM(t.bar, "&Sair", {.message = "Sai do sistema", .action = t.fora});
 
   addItems(t.cad, kCad, routines);
   addItems(t.mov, kMovBeforeSep, routines);
   ADDDOWNSEP(t.mov);
   addItems(t.mov, kMovAfterSep, routines);
 
-  ADDDOWNITEM(t.util, "Impressões"_cp, "Diversas opções de impressões"_cp, openPopUp(t.imp));
-  ADDDOWNITEM(t.util, "Organização de dados"_cp, "Remove dados inválidos do sistema"_cp, routines.at("ORGANIZAR"));
-  ADDDOWNITEM(t.util, "Backup", "Cria e restaura disco de backup do sistema", routines.at("BACKUP"));
-  ADDDOWNITEM(t.util, "Disco contábil"_cp, "Cria disco com movimentos para contabilidades", routines.at("CONTDISCO"));
-  ADDDOWNITEM(t.util, "Rede Movaris QTR1", "Disponibiliza banco de dados para Rede Movaris Quintara 01");
-  SETDOWNITEM(t.util, 5, false);
+  ADDDOWNITEM(t.util, "Impressões"_cp, {.message = "Diversas opções de impressões"_cp, .action = openPopUp(t.imp)});
+  ADDDOWNITEM(t.util, "Organização de dados"_cp,
+              {.message = "Remove dados inválidos do sistema"_cp, .action = routines.at("ORGANIZAR")});
+  ADDDOWNITEM(t.util, "Backup",
+              {.message = "Cria e restaura disco de backup do sistema", .action = routines.at("BACKUP")});
+  ADDDOWNITEM(t.util, "Disco contábil"_cp,
+              {.message = "Cria disco com movimentos para contabilidades", .action = routines.at("CONTDISCO")});
+  ADDDOWNITEM(t.util, "Rede Movaris QTR1", {.message = "Disponibiliza banco de dados para Rede Movaris Quintara 01"});
+  SETDOWNITEM(t.util, 5, ItemState::Disabled);
   ADDDOWNSEP(t.util);
   addItems(t.util, kUtilAfterSep, routines);
 
-  ADDDOWNITEM(t.config, "Dados", "Manutenção direta dos dados do programa"_cp, openPopUp(t.dataconf));
-  ADDDOWNITEM(t.config, "Unidades de medidas", "Configuração de unidades de medidas"_cp, routines.at("UNICONF"));
-  ADDDOWNITEM(t.config, "Grupos de produtos", "Cadastro de grupos de produtos", routines.at("GRUPOCAD"));
-  ADDDOWNITEM(t.config, "Cabeçalho de impressão"_cp, "Altera cabeçalho de impreção"_cp, routines.at("AUTCAB"));
+  ADDDOWNITEM(t.config, "Dados",
+              {.message = "Manutenção direta dos dados do programa"_cp, .action = openPopUp(t.dataconf)});
+  ADDDOWNITEM(t.config, "Unidades de medidas",
+              {.message = "Configuração de unidades de medidas"_cp, .action = routines.at("UNICONF")});
+  ADDDOWNITEM(t.config, "Grupos de produtos",
+              {.message = "Cadastro de grupos de produtos", .action = routines.at("GRUPOCAD")});
+  ADDDOWNITEM(t.config, "Cabeçalho de impressão"_cp,
+              {.message = "Altera cabeçalho de impreção"_cp, .action = routines.at("AUTCAB")});
 
   addItems(t.fora, kFora, routines);
   addItems(t.imp, kImp, routines);
@@ -264,7 +271,7 @@ void MAIN() {
   ROUTINE("MAIN");
   startUp();
   reports::registerReports();
-  toolkit::DESKTOP(kProgramTitle, std::nullopt, std::nullopt, std::nullopt, "Times News Roman");
+  toolkit::DESKTOP({.title = kProgramTitle, .font = "Times News Roman"});
   toolkit::SETCOLOR("n/w*");
   ShellState& s = shellState();
   s.tree = buildMenuTree(s.routines);
@@ -274,7 +281,7 @@ void MAIN() {
 
 void SAI() {
   ROUTINE("SAI");
-  if (toolkit::MSGBOX2(kLeaveQuestion) == 1) toolkit::QEXIT(false);
+  if (toolkit::MSGBOX2(kLeaveQuestion) == 1) toolkit::QEXIT(toolkit::ExitQuestion::AlreadyAnswered);
 }
 
 void ALTC() {

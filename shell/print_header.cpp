@@ -38,7 +38,7 @@ void AUTCAB() {
   w.goTop();
   core::Value lines[3];
   for (int i = 0; i < 3; ++i) lines[i] = w.get(kFields[i]);
-  const toolkit::EnvRecord window = toolkit::WIN(5, 0, 10, 79, "Cabeçalhos de impressão"_cp);
+  const toolkit::EnvRecord window = toolkit::WIN(5, 0, 10, 79, {.title = "Cabeçalhos de impressão"_cp});
   while (readLines(lines)) {
     if (toolkit::MSGBOX2("Confirma auteração ?"_cp) != 1) continue;
     w.select(store::kConfig);

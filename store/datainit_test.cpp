@@ -284,7 +284,7 @@ TEST_F(DatainitTest, OnlyTablesWithSomethingToRemoveAreRewritten) {
 TEST_F(DatainitTest, AFullDiskSaysNothingWhenNothingNeedsRemoving) {
   startAndClose();
   {
-    engine::testing::FailingSteps full(engine::fileio::Op::Create, ENOSPC);
+    engine::testing::FailingSteps full(engine::faults::Op::Create, ENOSPC);
     startAndClose();
     EXPECT_EQ(full.failed(), 0);
     EXPECT_TRUE(errors.empty());

@@ -1,6 +1,5 @@
 #include "store/journal.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <signal.h>
@@ -19,10 +18,10 @@
 #include "store/engine/byte_locks.h"
 #include "store/engine/dbf_format.h"
 #include "store/engine/engine_errors.h"
-#include "store/engine/file_io.h"
+#include "store/engine/file_system.h"
 #include "store/engine/host_path.h"
 #include "store/engine/lock_wait.h"
-#include "store/engine/table_writer.h"
+#include "store/engine/new_file.h"
 #include "store/locks.h"
 
 namespace store {
@@ -33,8 +32,6 @@ namespace {
 
 constexpr std::string_view kPrefix = "lanc-";
 constexpr std::string_view kSuffix = ".jnl";
-// A journal being made, before it takes its name (no station looks at this prefix).
-constexpr std::string_view kMakingPrefix = "novo-";
 constexpr std::string_view kFirstWord = "estoque-lancamento";
 constexpr std::string_view kEmpty = "vazio\n";
 constexpr std::string_view kLastLine = "fim";
@@ -139,13 +136,7 @@ OwnJournal& own() {
 // A station ending normally removes its journal, unless the end came in the middle of a booking
 // (the error handler's "Sair" at a failed record write): that one stays for others to finish.
 void removeOwnAtExit() {
-  if (own().pid == getpid() && own().fd >= 0 && !own().holdsBooking) ::unlink(own().path.c_str());
-}
-
-bool stillNamed(int fd, const std::string& path) {
-  struct stat open {}, named {};
-  return fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-         open.st_ino == named.st_ino;
+  if (own().pid == getpid() && own().fd >= 0 && !own().holdsBooking) engine::fileSystem().remove(own().path);
 }
 
 engine::Status writeFailure(const char* operation, int err) {
@@ -154,14 +145,8 @@ engine::Status writeFailure(const char* operation, int err) {
 
 // The text over the start of the journal, then on disk.
 engine::Status writeDurably(int fd, std::string_view text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = engine::fileio::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return writeFailure("write", n < 0 ? errno : ENOSPC);
-    done += static_cast<std::size_t>(n);
-  }
-  if (engine::fileio::fdatasync(fd) != 0) return writeFailure("fsync", errno);
+  if (int err = engine::fileSystem().write(fd, text.data(), text.size(), 0); err != 0) return writeFailure("write", err);
+  if (int err = engine::fileSystem().sync(fd, engine::SyncScope::Data); err != 0) return writeFailure("fsync", err);
   return engine::Status::success();
 }
 
@@ -177,9 +162,10 @@ std::string journalPath(int generation) {
 }
 
 // Makes the station's journal file, open and locked, or says why it cannot be made. It is made
-// whole (locked, "vazio", synced) under a name no station looks at, then renamed to its own name,
-// so no station ever sees it unlocked and takes it for a gone station's; a name taken (a gone
-// process that had this number left its journal) is left to be finished, and the next one used.
+// whole (locked, "vazio", synced) under a scratch name no station looks at, then given its own
+// name, so no station ever sees it unlocked and takes it for a gone station's; a name taken (a
+// gone process that had this number left its journal) is left to be finished, and the next one
+// used.
 engine::Status makeOwnJournal() {
   OwnJournal& j = own();
   if (j.pid != getpid()) {
@@ -188,28 +174,17 @@ engine::Status makeOwnJournal() {
   }
   if (j.fd >= 0) ::close(j.fd);  // the journal of a shop folder left
   j.fd = -1;
-  const std::string made = folder() + "/" + std::string(kMakingPrefix) + journalPath(0).substr(folder().size() + 1);
-  ::unlink(made.c_str());  // a file of a gone process that had this number
-  const int fd = engine::fileio::create(made.c_str(), O_RDWR | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return engine::Status::failure(engine::kGenCreate, errno, "create", "Create error");
-  engine::Status status;
-  if (int err = engine::locks::tryLock(fd, kOwnerByte, engine::locks::Kind::Write); err != 0)
-    status = engine::Status::failure(engine::kGenCreate, err, "lock", "Create error");
-  if (status.ok()) status = writeDurably(fd, padded(std::string(kEmpty)));
-  // Only a process of this number could make the name meanwhile, and it is gone.
-  for (j.path = journalPath(j.generation); status.ok() && ::access(j.path.c_str(), F_OK) == 0;)
-    j.path = journalPath(++j.generation);
-  if (status.ok() && engine::fileio::rename(made.c_str(), j.path.c_str()) != 0)
-    status = engine::Status::failure(engine::kGenCreate, errno, "rename", "Create error");
-  if (!status.ok()) {
-    ::close(fd);
-    ::unlink(made.c_str());
-    return status;
-  }
-  engine::syncFolderOf(j.path);
+  engine::NewFile made;
+  engine::NewFileOptions options;
+  options.heldByte = kOwnerByte;
+  engine::Status status = made.begin(journalPath(j.generation), options);
+  if (status.ok()) status = made.write(padded(std::string(kEmpty)), 0);
+  if (status.ok()) status = made.putAtFreeName(journalPath, j.generation, j.generation);
+  if (!status.ok()) return status;
+  j.path = journalPath(j.generation);
   static bool registered = false;
   if (!registered) registered = std::atexit(removeOwnAtExit) == 0;
-  j.fd = fd;
+  j.fd = made.releaseFd();
   return status;
 }
 
@@ -219,7 +194,7 @@ void discardJournal() {
   OwnJournal& j = own();
   if (j.fd < 0) return;
   ::close(j.fd);
-  ::unlink(j.path.c_str());
+  engine::fileSystem().remove(j.path);
   engine::syncFolderOf(j.path);
   j.fd = -1;
   j.holdsBooking = false;
@@ -229,7 +204,7 @@ void discardJournal() {
 // in one shop folder after another).
 bool journalReady() {
   const OwnJournal& j = own();
-  return j.pid == getpid() && j.fd >= 0 && stillNamed(j.fd, j.path);
+  return j.pid == getpid() && j.fd >= 0 && engine::stillNamed(j.fd, j.path);
 }
 
 // Writes the booking's journal and puts it on disk. A failure goes to the error handler, which
@@ -268,15 +243,11 @@ void giveUpJournal() {
 
 // The journal files beside the tables, by path.
 std::vector<std::string> journalFiles() {
-  std::vector<std::string> found;
+  std::vector<std::string> names, found;
   const std::string dir = folder();
-  DIR* d = opendir(dir.c_str());
-  if (!d) return found;
-  while (dirent* e = readdir(d)) {
-    std::string_view name = e->d_name;
-    if (name.substr(0, kPrefix.size()) == kPrefix && endsWith(name, kSuffix)) found.push_back(dir + "/" + e->d_name);
-  }
-  closedir(d);
+  engine::fileSystem().list(dir, names);
+  for (const std::string& name : names)
+    if (name.starts_with(kPrefix) && endsWith(name, kSuffix)) found.push_back(dir + "/" + name);
   return found;
 }
 
@@ -290,12 +261,10 @@ bool parseEntry(std::string_view line, JournalEntry& e) {
          unhex(w[3], e.before) && unhex(w[4], e.after) && e.before.size() == e.after.size();
 }
 
-// The whole file.
+// The whole file; empty when it cannot be read.
 std::string fileText(int fd) {
   std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(text.size()))) > 0;) text.append(buf, static_cast<std::size_t>(n));
-  return text;
+  return engine::readAll(fd, text) == 0 ? text : std::string();
 }
 
 // Whether the journal names one of the records; false for an empty one (the common case of a
@@ -303,7 +272,9 @@ std::string fileText(int fd) {
 bool namesAny(int fd, const std::vector<engine::HeldLock>& held) {
   if (held.empty()) return false;
   char head[sizeof "vazio"] = {};
-  if (::pread(fd, head, sizeof head - 1, 0) == static_cast<ssize_t>(sizeof head - 1) && kEmpty.starts_with(head))
+  std::size_t got = 0;
+  if (engine::fileSystem().read(fd, head, sizeof head - 1, 0, got) == 0 && got == sizeof head - 1 &&
+      kEmpty.starts_with(head))
     return false;
   std::vector<JournalEntry> entries;
   if (parseJournal(fileText(fd), entries) != JournalRead::Entries) return false;
@@ -337,7 +308,7 @@ bool isOwn(int fd) {
 // its writer is dying while the asking station holds one of its records (see unfinishedJournals;
 // noted in dyingJournals).
 bool needsFinishing(const std::string& path, const std::vector<engine::HeldLock>& held) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = engine::fileSystem().open(path, O_RDONLY, 0);
   if (fd < 0) return false;
   // Looked at without taking them: two stations looking at once must not see each other.
   using engine::locks::Kind;
@@ -471,12 +442,13 @@ bool unfinishedJournals(const std::vector<engine::HeldLock>& held) {
 
 bool bookingsInProgress() {
   for (const std::string& path : journalFiles()) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = engine::fileSystem().open(path, O_RDONLY, 0);
     if (fd < 0) continue;  // removed meanwhile: its station ended
     char first[kEmpty.size()];
-    const ssize_t n = ::pread(fd, first, sizeof first, 0);
+    std::size_t got = 0;
+    const int err = engine::fileSystem().read(fd, first, sizeof first, 0, got);
     ::close(fd);
-    if (n != static_cast<ssize_t>(sizeof first) || std::string_view(first, sizeof first) != kEmpty) return true;
+    if (err != 0 || got != sizeof first || std::string_view(first, sizeof first) != kEmpty) return true;
   }
   return false;
 }
@@ -501,7 +473,7 @@ bool readAgainAfterRefusing(const std::string& path) {
 // and noted in error.log: its records are as it found them.
 void setAside(const std::string& path) {
   const std::string aside = path + std::string(kSetAsideSuffix);
-  if (::rename(path.c_str(), aside.c_str()) != 0) ::unlink(path.c_str());
+  if (engine::fileSystem().rename(path, aside) != 0) engine::fileSystem().remove(path);
   engine::ErrorInfo info;
   info.genCode = engine::kGenCorruption;
   info.severity = 1;
@@ -520,10 +492,10 @@ bool takeByte(int fd, off_t byte, const std::string& path) {
 
 // Finishes the journal when its writer is gone (after waiting for any station finishing it, and
 // for a writer the last look found dying), in the finishing station's workspace w. A live
-// station's journal is left untouched: its bytes are looked at, not taken. False when a table it
-// names could not be opened: the journal then stays whole.
+// station's journal is left untouched: its bytes are looked at, not taken. False when it could
+// not be read or a table it names could not be opened: the journal then stays whole.
 bool finishIfLeft(engine::Workspace& w, const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  const int fd = engine::fileSystem().open(path, O_RDWR, 0);
   if (fd < 0) return true;
   using engine::locks::Kind;
   const bool dying = dyingJournals().count(idOf(fd)) > 0;
@@ -531,12 +503,16 @@ bool finishIfLeft(engine::Workspace& w, const std::string& path) {
                     engine::locks::heldByOther(fd, kOwnerByte, Kind::Write) && !dying;
   bool whole = true;
   // Another station finishing it holds this byte until the journal is gone.
-  if (!isOwn(fd) && !live && takeByte(fd, kFinishingByte, path) && stillNamed(fd, path) &&
+  if (!isOwn(fd) && !live && takeByte(fd, kFinishingByte, path) && engine::stillNamed(fd, path) &&
       (engine::locks::tryLock(fd, kOwnerByte, Kind::Write) == 0 || (dying && takeByte(fd, kOwnerByte, path)))) {
     std::vector<JournalEntry> entries;
-    JournalRead read;
-    while ((read = parseJournal(fileText(fd), entries)) == JournalRead::Malformed && readAgainAfterRefusing(path)) {
+    std::string text;
+    JournalRead read = JournalRead::Nothing;
+    bool readable;
+    while ((readable = engine::readAllOrRaise(fd, path, text)) &&
+           (read = parseJournal(text, entries)) == JournalRead::Malformed && readAgainAfterRefusing(path)) {
     }
+    if (!readable) whole = false;
     if (read == JournalRead::Entries)
       for (const JournalEntry& e : entries) {
         if (openArea(w, e.area)) finishEntry(w, e);
@@ -545,7 +521,7 @@ bool finishIfLeft(engine::Workspace& w, const std::string& path) {
     if (read == JournalRead::Malformed)
       setAside(path);
     else if (whole)
-      ::unlink(path.c_str());
+      engine::fileSystem().remove(path);
   }
   ::close(fd);
   return whole;

@@ -11,9 +11,9 @@
 #include "store/engine/byte_locks.h"
 #include "store/engine/engine_errors.h"
 #include "store/engine/error_hook.h"
-#include "store/engine/file_io.h"
+#include "store/engine/file_system.h"
 #include "store/engine/host_path.h"
-#include "store/engine/table_writer.h"
+#include "store/engine/new_file.h"
 #include "store/engine/workspace.h"
 
 namespace store {
@@ -35,15 +35,6 @@ Status failure(int genCode, int err, const char* operation) {
 bool exists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
-}
-
-// The file that holds the table: a symbolic link's target, so the link stays a link.
-std::string realFileOf(const std::string& table) { return engine::replacedFile(table); }
-
-bool stillNamed(int fd, const std::string& path) {
-  struct stat open {}, named {};
-  return fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-         open.st_ino == named.st_ino;
 }
 
 struct JournalText {
@@ -74,18 +65,6 @@ bool parse(const std::string& text, JournalText& out) {
   return false;
 }
 
-Status writeAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = engine::fileio::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return failure(engine::kGenWrite, n < 0 ? errno : ENOSPC, "write");
-    done += static_cast<std::size_t>(n);
-  }
-  if (engine::fileio::fsync(fd) != 0) return failure(engine::kGenWrite, errno, "fsync");
-  return Status::success();
-}
-
 // The journal of this process's replacement: always whole on disk (written beside, synced and
 // renamed into place), its writer byte locked on the file in place.
 class HeldJournal {
@@ -94,42 +73,33 @@ class HeldJournal {
     if (fd_ >= 0) ::close(fd_);
   }
   Status put(const JournalText& j) {
-    const std::string path = replacementJournalPath();
-    const std::string scratch = path + engine::kScratchMark + std::to_string(getpid()) + "-" + std::to_string(writes_++);
-    const int fd = engine::fileio::create(scratch.c_str(), O_RDWR | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return failure(engine::kGenCreate, errno, "create");
-    Status s;
-    if (int err = engine::locks::tryLock(fd, kWriterByte, engine::locks::Kind::Write); err != 0)
-      s = failure(engine::kGenCreate, err, "lock");
-    if (s.ok()) s = writeAll(fd, textOf(j));
-    if (s.ok() && engine::fileio::rename(scratch.c_str(), path.c_str()) != 0) s = failure(engine::kGenCreate, errno, "rename");
-    if (!s.ok()) {
-      ::close(fd);
-      ::unlink(scratch.c_str());
-      return s;
-    }
-    engine::syncFolderOf(path);
+    engine::NewFile made;
+    engine::NewFileOptions options;
+    options.heldByte = kWriterByte;
+    Status s = made.begin(replacementJournalPath(), options);
+    if (s.ok()) s = made.write(textOf(j), 0);
+    if (s.ok()) s = made.putInPlace(engine::NewFile::Placement::Replace);
+    if (!s.ok()) return s;
     if (fd_ >= 0) ::close(fd_);  // the journal it replaced: waiting stations look again
-    fd_ = fd;
+    fd_ = made.releaseFd();
     return s;
   }
   void remove() {
     const std::string path = replacementJournalPath();
-    ::unlink(path.c_str());
+    engine::fileSystem().remove(path);
     engine::syncFolderOf(path);
   }
 
  private:
   int fd_ = -1;
-  int writes_ = 0;
 };
 
 void syncFoldersOf(const std::vector<std::string>& tables) {
-  for (const std::string& t : tables) engine::syncFolderOf(realFileOf(t));
+  for (const std::string& t : tables) engine::syncFolderOf(engine::replacedFile(t));
 }
 
 void removeKept(const std::vector<std::string>& tables, const std::string& tag) {
-  for (const std::string& t : tables) ::unlink(keptFileOf(realFileOf(t), tag).c_str());
+  for (const std::string& t : tables) engine::fileSystem().remove(keptFileOf(engine::replacedFile(t), tag));
   syncFoldersOf(tables);
 }
 
@@ -138,8 +108,8 @@ Status copyOf(const std::string& file, const std::string& kept) {
   engine::ErrorCapture capture;
   engine::copyFile(file, kept);
   if (capture.failed()) return Status::failure(capture.first().genCode, capture.first().osCode, "copy", "Copy error");
-  const int from = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  const int to = ::open(kept.c_str(), O_RDONLY | O_CLOEXEC);
+  const int from = engine::fileSystem().open(file, O_RDONLY, 0);
+  const int to = engine::fileSystem().open(kept, O_RDONLY, 0);
   if (from >= 0 && to >= 0) engine::takeOwnershipOf(to, from);
   if (from >= 0) ::close(from);
   if (to >= 0) ::close(to);
@@ -149,10 +119,10 @@ Status copyOf(const std::string& file, const std::string& kept) {
 // The old contents of every table kept beside it until the replacement ends.
 Status keepOld(const std::vector<std::string>& tables, const std::string& tag) {
   for (const std::string& t : tables) {
-    const std::string file = realFileOf(t);
+    const std::string file = engine::replacedFile(t);
     const std::string kept = keptFileOf(file, tag);
-    ::unlink(kept.c_str());
-    if (engine::fileio::link(file.c_str(), kept.c_str()) == 0) continue;
+    engine::fileSystem().remove(kept);
+    if (engine::fileSystem().link(file, kept) == 0) continue;
     if (Status s = copyOf(file, kept); !s.ok()) return s;
   }
   syncFoldersOf(tables);
@@ -162,10 +132,10 @@ Status keepOld(const std::vector<std::string>& tables, const std::string& tag) {
 // Forward: every fresh file still beside its table is renamed over it.
 Status moveFreshIn(const std::vector<std::string>& tables, const std::string& tag) {
   for (const std::string& t : tables) {
-    const std::string file = realFileOf(t);
+    const std::string file = engine::replacedFile(t);
     const std::string fresh = freshFileOf(file, tag);
     if (!exists(fresh)) continue;  // already in place
-    if (engine::fileio::rename(fresh.c_str(), file.c_str()) != 0) return failure(engine::kGenCreate, errno, "rename");
+    if (int err = engine::fileSystem().rename(fresh, file); err != 0) return failure(engine::kGenCreate, err, "rename");
   }
   syncFoldersOf(tables);
   return Status::success();
@@ -174,13 +144,13 @@ Status moveFreshIn(const std::vector<std::string>& tables, const std::string& ta
 // Back: every kept file still beside its table is renamed over it, the fresh files go.
 Status moveKeptBack(const std::vector<std::string>& tables, const std::string& tag) {
   for (const std::string& t : tables) {
-    const std::string file = realFileOf(t);
+    const std::string file = engine::replacedFile(t);
     const std::string kept = keptFileOf(file, tag);
-    if (exists(kept) && engine::fileio::rename(kept.c_str(), file.c_str()) != 0)
-      return failure(engine::kGenCreate, errno, "rename");
+    if (int err = exists(kept) ? engine::fileSystem().rename(kept, file) : 0; err != 0)
+      return failure(engine::kGenCreate, err, "rename");
     // A link to a table never replaced names the table's own file, and rename leaves both names.
-    ::unlink(kept.c_str());
-    ::unlink(freshFileOf(file, tag).c_str());
+    engine::fileSystem().remove(kept);
+    engine::fileSystem().remove(freshFileOf(file, tag));
   }
   syncFoldersOf(tables);
   return Status::success();
@@ -197,33 +167,30 @@ Status complete(const JournalText& j, HeldJournal* held) {
   if (held) {
     held->remove();
   } else {
-    ::unlink(replacementJournalPath().c_str());
+    engine::fileSystem().remove(replacementJournalPath());
     engine::syncFolderOf(replacementJournalPath());
   }
   return Status::success();
 }
 
-std::string readAll(int fd) {
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(text.size()))) > 0;)
-    text.append(buf, static_cast<std::size_t>(n));
-  return text;
-}
-
 // The left journal, once its writer is gone: carried on. False when there was none to finish.
 bool finishLeft(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  const int fd = engine::fileSystem().open(path, O_RDWR, 0);
   if (fd < 0) return false;
   // A live replacement holds this byte until its journal is gone, or replaced by one that
   // turns it back: then the file named now is looked at again.
   const bool locked = engine::locks::waitLock(fd, kWriterByte, engine::locks::Kind::Write) == 0;
-  if (!locked || !stillNamed(fd, path)) {
+  if (!locked || !engine::stillNamed(fd, path)) {
     ::close(fd);
     return locked;
   }
   JournalText j;
-  if (!parse(readAll(fd), j)) {
+  std::string text;
+  if (!engine::readAllOrRaise(fd, path, text)) {
+    ::close(fd);
+    return false;  // unread: it stays for the next attempt
+  }
+  if (!parse(text, j)) {
     engine::ErrorInfo e;
     e.genCode = engine::kGenCorruption;
     e.subCode = 1000 + engine::kGenCorruption;

@@ -13,7 +13,8 @@
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/engine/crash_points.h"
-#include "store/engine/file_io.h"
+#include "store/engine/failing_steps.h"
+#include "store/engine/faulty_file_system.h"
 #include "store/engine/host_path.h"
 #include "store/engine/table_writer.h"
 #include "store/store_test_fixture.h"
@@ -83,18 +84,20 @@ class TableReplacementTest : public testing::ShopFolderTest {
 
 // Fails the rename that moves the fresh file of the table (a file name ending) into place, and
 // with `back` also the rename that would put its kept file back.
+// Every other step goes on to the file system below (a crash test's, in a crashing station).
 class FailingMove {
  public:
-  FailingMove(const std::string& table, bool back) {
-    engine::fileio::setHook([table, back](const engine::fileio::Step& s) {
-      const std::string from = s.from ? s.from : "";
-      const bool moves = s.op == engine::fileio::Op::Rename && s.path && std::string(s.path).ends_with(table);
-      if (moves && (from.ends_with("-novo") || (back && from.ends_with("-anterior"))))
-        return engine::fileio::Answer{engine::fileio::Fault::Fail, EIO};
-      return engine::fileio::Answer{};
-    });
-  }
-  ~FailingMove() { engine::fileio::setHook({}); }
+  FailingMove(const std::string& table, bool back)
+      : faults_([table, back](const engine::faults::Step& s) {
+          const std::string from = s.from ? s.from : "";
+          const bool moves = s.op == engine::faults::Op::Rename && s.path && std::string(s.path).ends_with(table);
+          if (moves && (from.ends_with("-novo") || (back && from.ends_with("-anterior"))))
+            return engine::faults::Answer{engine::faults::Fault::Fail, EIO};
+          return engine::faults::Answer{};
+        }) {}
+
+ private:
+  engine::faults::ScopedFaults faults_;
 };
 
 TEST_F(TableReplacementTest, EveryTableTakesItsNewContents) {
@@ -142,6 +145,33 @@ TEST_F(TableReplacementTest, ADamagedJournalIsReportedAndNothingMoves) {
   EXPECT_TRUE(fs::exists(replacementJournalPath()));
 }
 
+// A left journal that cannot be read is told as the read error it is (not as a damaged journal)
+// and stays for the next start-up, which finishes the replacement.
+TEST_F(TableReplacementTest, AnUnreadJournalIsToldAndStaysForTheNextStart) {
+  prepareFresh("42");
+  {
+    FailingMove failing("unidade.dbf", true);
+    EXPECT_EQ(replaceTables(tablePaths(), "42").outcome, Replaced::Unfinished);
+  }
+  {
+    engine::testing::FailingSteps unreadable(engine::faults::Op::Read, EIO, "restauracao.jnl");
+    finishTableReplacement();
+  }
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].genCode, engine::kGenRead);
+  EXPECT_EQ(errors[0].osCode, EIO);
+  EXPECT_EQ(errors[0].fileName, replacementJournalPath());
+  EXPECT_TRUE(errors[0].canRetry);
+  EXPECT_TRUE(fs::exists(replacementJournalPath()));
+  errors.clear();
+  engine::Workspace w;
+  DATAINIT(w);
+  w.closeAll();
+  EXPECT_EQ(tablesReplaced(), 0);
+  EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+  EXPECT_TRUE(errors.empty());
+}
+
 // Killed at every file step, on the way forward and on the way back after a failed move: the
 // next start-up leaves every table old or every table new, and nothing beside them.
 TEST_F(TableReplacementTest, ACrashAtEveryStepLeavesEveryTableOldOrEveryTableNew) {
@@ -177,7 +207,10 @@ TEST_F(TableReplacementTest, ACrashAtEveryStepLeavesEveryTableOldOrEveryTableNew
             clean.deleteRecord();
             clean.pack();
           }
-        if (!run.crashed) break;
+        if (!run.crashed) {
+          EXPECT_GT(step, kKept) << "the replacement takes a step for each table at least";
+          break;
+        }
         ASSERT_LT(step, 400) << "the replacement never completes";
       }
     }

@@ -29,7 +29,7 @@ class ScreenSession {
     terminal::setTerminal(&term_);
     toolkit::resetKt();
     toolkit::resetFormReader();
-    if (desktop) toolkit::DESKTOP(*desktop);
+    if (desktop) toolkit::DESKTOP({.title = *desktop});
   }
   ~ScreenSession() {
     expectScriptRanOut(term_);

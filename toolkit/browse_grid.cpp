@@ -583,9 +583,9 @@ void BrowseGrid::drawCurrentCell(std::uint8_t attr) {
 
 void BrowseGrid::hilite() { drawCurrentCell(hiAttr_); }
 
-void BrowseGrid::paintCurrentRow(bool highlight) {
+void BrowseGrid::highlightCurrentRow() {
   if (rows_.empty() || needLayout_) return;
-  term().writeAt(dataTop() + cur_, left_, lineOf(rowTexts(rows_[cur_]), colSep_), highlight ? hiAttr_ : stdAttr_);
+  term().writeAt(dataTop() + cur_, left_, lineOf(rowTexts(rows_[cur_]), colSep_), hiAttr_);
 }
 
 // ---------------------------------------------------------------------------------------------

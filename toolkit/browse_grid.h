@@ -123,7 +123,7 @@ class BrowseGrid {
   void refreshCurrent();  // re-read the current row
   void invalidate();      // redraw everything from what was read
   void hilite();          // draw the current cell in the highlight colour now
-  void paintCurrentRow(bool highlight);  // draw the whole current row in one colour now
+  void highlightCurrentRow();  // draw the whole current row in the highlight colour now
 
   // Mouse: the data cell under a screen position.
   std::optional<GridHit> hitTest(int screenRow, int screenCol) const;

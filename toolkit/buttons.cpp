@@ -41,7 +41,9 @@ std::size_t findIgnoringCase(std::string_view text, char c) {
   return std::string_view::npos;
 }
 
-void draw(const Button& b, State state, bool raised, int colorSet) {
+// A button at rest stands raised; focused or pressed it is sunk.
+void draw(const Button& b, State state, int colorSet) {
+  const bool raised = state == State::Normal;
   const ButtonColors& c = colorsOf(colorSet);
   std::string text = core::padCentred(TEXTMENU(b.caption), b.width - 3);
   if (state == State::Pressed) text = (" " + text).substr(0, std::max(0, b.width - 4));
@@ -85,10 +87,10 @@ class ButtonLoop {
   int count() const { return static_cast<int>(set_.size()); }
   void showFocus() {
     const Button& b = set_[current_ - 1];
-    draw(b, State::Focused, false, colorSet_);
+    draw(b, State::Focused, colorSet_);
     if (b.message) DWNMSG(*b.message, colorsOf(colorSet_).message);
   }
-  void hideFocus() { draw(set_[current_ - 1], State::Normal, true, colorSet_); }
+  void hideFocus() { draw(set_[current_ - 1], State::Normal, colorSet_); }
   void focusTo(int n) {
     if (n < 1 || n > count()) return;
     hideFocus();
@@ -114,12 +116,12 @@ void pause() { terminal::term().readKey(kPressPause); }
 
 void ButtonLoop::press(int n) {
   const Button b = set_[n - 1];  // a copy: the action may change the set
-  draw(b, State::Pressed, false, colorSet_);
+  draw(b, State::Pressed, colorSet_);
   pause();
-  draw(b, State::Focused, false, colorSet_);
+  draw(b, State::Focused, colorSet_);
   if (b.action) b.action();
   pause();
-  draw(b, State::Normal, true, colorSet_);
+  draw(b, State::Normal, colorSet_);
 }
 
 int ButtonLoop::onEvent(const Event& e) {
@@ -167,7 +169,7 @@ int ButtonLoop::onEvent(const Event& e) {
 
 int ButtonLoop::run(int first) {
   const int shape = SETCURSOR(0);
-  for (const auto& b : set_) draw(b, State::Normal, true, colorSet_);
+  for (const auto& b : set_) draw(b, State::Normal, colorSet_);
   current_ = first >= 1 && first <= count() ? first : 1;
   for (int tries = 0; tries < count() && !set_[current_ - 1].enabled; ++tries) current_ = current_ % count() + 1;
   int pressed = 0;
@@ -184,14 +186,13 @@ int ButtonLoop::run(int first) {
 ButtonSet NEWBUTTON() { return std::make_shared<std::vector<Button>>(); }
 
 void ADDBUTTON(const ButtonSet& set, int row, int col, int width, std::string_view caption,
-               std::optional<std::string_view> message, std::optional<bool> escape, std::function<void()> action,
-               std::optional<bool> enabled) {
+               const ButtonOptions& options) {
   Button b;
   b.caption = withAmpersand(caption);
-  if (message) b.message = std::string(*message);
-  b.action = action ? std::move(action) : std::function<void()>(NRET);
-  b.enabled = enabled.value_or(true);
-  b.escape = escape.value_or(false);
+  if (options.message) b.message = std::string(*options.message);
+  b.action = options.action ? options.action : std::function<void()>(NRET);
+  b.enabled = options.enabled;
+  b.escape = options.escape;
   b.row = row;
   b.col = col;
   b.hotKey = hotKeyOf(b.caption);
@@ -200,7 +201,7 @@ void ADDBUTTON(const ButtonSet& set, int row, int col, int width, std::string_vi
 }
 
 void SHOWBUTTON(const ButtonSet& set, int colorSet) {
-  for (const auto& b : *set) draw(b, State::Normal, true, colorSet);
+  for (const auto& b : *set) draw(b, State::Normal, colorSet);
 }
 
 int PROCBUTTON(const ButtonSet& set, std::optional<int> colorSet, std::optional<int> first) {

@@ -26,10 +26,18 @@ struct Button {
 using ButtonSet = std::shared_ptr<std::vector<Button>>;
 
 ButtonSet NEWBUTTON();
-// A caption without "&" gets one in front. Action omitted: NRET.
+// A button's options, named at the call; what is not named keeps the default:
+//   ADDBUTTON(set, 11, 57, 12, "&Voltar", {.message = "Fecha a janela", .escape = true})
+struct ButtonOptions {
+  std::optional<std::string_view> message;  // shown on the message line while focused
+  bool escape = false;                      // the button Esc presses
+  std::function<void()> action;             // omitted: NRET
+  bool enabled = true;
+};
+
+// A caption without "&" gets one in front.
 void ADDBUTTON(const ButtonSet& set, int row, int col, int width, std::string_view caption,
-               std::optional<std::string_view> message = std::nullopt, std::optional<bool> escape = std::nullopt,
-               std::function<void()> action = nullptr, std::optional<bool> enabled = std::nullopt);
+               const ButtonOptions& options = {});
 // Draws every button normal. Colour set 1 dark buttons, 2 grey buttons.
 void SHOWBUTTON(const ButtonSet& set, int colorSet = 1);
 // Runs the loop until a button is pressed; answers its number (from 1). The set needs at least

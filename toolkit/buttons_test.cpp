@@ -14,15 +14,15 @@ using terminal::kTab;
 
 class ButtonsTest : public testkit::ScreenTest {
  protected:
-  ButtonsTest() { WIN(5, 5, 15, 70, "Botões"_cp); }
+  ButtonsTest() { WIN(5, 5, 15, 70, {.title = "Botões"_cp}); }
 
   // Three buttons on row 10 at columns 10, 30, 50, each 18 wide, recording what ran.
   ButtonSet threeButtons(std::array<bool, 3> enabled = {true, true, true}, int escButton = 0) {
     ButtonSet set = NEWBUTTON();
     const char* captions[] = {"&Abrir", "&Gravar", "&Voltar"};
     for (int i = 0; i < 3; ++i)
-      ADDBUTTON(set, 10, 10 + 20 * i, 18, captions[i], std::nullopt, escButton == i + 1,
-                [this, i] { ran.push_back(i + 1); }, enabled[i]);
+      ADDBUTTON(set, 10, 10 + 20 * i, 18, captions[i],
+                {.escape = escButton == i + 1, .action = [this, i] { ran.push_back(i + 1); }, .enabled = enabled[i]});
     return set;
   }
 
@@ -92,7 +92,7 @@ TEST_F(ButtonsTest, MouseMovesFocusOnPressAndPressesOnRelease) {
 
 TEST_F(ButtonsTest, FocusedButtonShowsBracketsAroundItsCentredCaption) {
   ButtonSet set = NEWBUTTON();
-  ADDBUTTON(set, 10, 20, 18, "&Não"_cp, "Recusa");
+  ADDBUTTON(set, 10, 20, 18, "&Não"_cp, {.message = "Recusa"});
   whileWaiting([this] {
     EXPECT_EQ(text(10, 26, 7), "[ Não ]");
     EXPECT_EQ(attrAt(10, 26), attr("N/W"));
@@ -129,7 +129,7 @@ TEST_F(ButtonsTest, AKeyTypedDuringThePressIsLost) {
 TEST_F(ButtonsTest, ActionRunsWhileTheButtonIsShownFocused) {
   ButtonSet set = NEWBUTTON();
   std::string seen;
-  ADDBUTTON(set, 10, 10, 12, "Voltar", std::nullopt, std::nullopt, [&] { seen = text(10, 10, 12); });
+  ADDBUTTON(set, 10, 10, 12, "Voltar", {.action = [&] { seen = text(10, 10, 12); }});
   EXPECT_EQ(set->front().caption, "&Voltar");
   EXPECT_EQ(set->front().hotKey, 'V');
   term.key('v');

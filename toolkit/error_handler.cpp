@@ -128,7 +128,7 @@ class PendingReport {
 };
 
 [[noreturn]] void leave(const std::vector<std::string> lines) {
-  const EnvRecord env = WIN(5, kWindowLeft, 15, kWindowRight, "Erro !!!"_cp);
+  const EnvRecord env = WIN(5, kWindowLeft, 15, kWindowRight, {.title = "Erro !!!"_cp});
   SETCOLOR(kNormalColor);
   showLines(shownReport(lines), {6, kWindowLeft + 1, 14, kWindowRight - 1});
   RSTENV(env);
@@ -217,7 +217,7 @@ int XALERT(std::string_view message, const std::vector<std::string>& options) {
   if (lines.size() > 15) lines.resize(15);  // the window then fills rows 1 to 21
   const int extra = static_cast<int>(lines.size()) - 1;  // rows the message needs beyond one
   const int top = std::max(1, 11 - std::max(0, 17 + extra - kLowestBottom));
-  const EnvRecord env = WIN(top, kWindowLeft, top + 6 + extra, kWindowRight, "Erro !!!"_cp);
+  const EnvRecord env = WIN(top, kWindowLeft, top + 6 + extra, kWindowRight, {.title = "Erro !!!"_cp});
   SETCOLOR(kNormalColor);
   for (int i = 0; i <= extra; ++i) {
     const std::string& line = lines[static_cast<std::size_t>(i)];

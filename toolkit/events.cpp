@@ -85,7 +85,7 @@ Event WAITSTATE() {
     if (const int key = NINKEY(); key != 0) return Event{Event::Key, key, 0, 0};
     if (auto event = mouseEvent()) return *event;
     // Nothing to report: sleep in the terminal until a key or a mouse change arrives.
-    terminal::term().waitInput(std::nullopt);
+    terminal::term().waitInput(terminal::Wait::Forever);
   }
 }
 
@@ -111,11 +111,11 @@ const KeyHandler* getKeyHandler(int key) {
   return nullptr;
 }
 
-void KTEXIT(bool confirm) {
+void KTEXIT(ExitQuestion question) {
   auto& t = terminal::term();
   const std::string color = t.color();
   const int shape = t.cursorShape(), row = t.cursorRow(), col = t.cursorCol();
-  if (confirm && MSGBOX2("Confirma o encerramento ?", {.title = "Saída"_cp, .escButton = 2}) != 1) {
+  if (question == ExitQuestion::Ask && MSGBOX2("Confirma o encerramento ?", {.title = "Saída"_cp, .escButton = 2}) != 1) {
     t.setColor(color);
     t.setCursorShape(shape);
     t.setCursor(row, col);
@@ -131,7 +131,7 @@ void KTEXIT(bool confirm) {
   programExit(0);
 }
 
-void QEXIT(bool confirm) { KTEXIT(confirm); }
+void QEXIT(ExitQuestion question) { KTEXIT(question); }
 
 void NRET() {}
 

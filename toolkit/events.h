@@ -35,10 +35,12 @@ void setKeyHandler(int key, KeyHandler handler);
 void removeKeyHandler(int key);
 const KeyHandler* getKeyHandler(int key);
 
-// Exit sequence. With confirm, asks "Confirma o encerramento ?" and returns when declined,
-// leaving colour and cursor as they were; otherwise ends the program through the exit hook.
-void KTEXIT(bool confirm = true);
-void QEXIT(bool confirm = true);
+// Exit sequence. Asked, it puts "Confirma o encerramento ?" and returns when declined, leaving
+// colour and cursor as they were; once the operator has already said yes (or nothing is asked)
+// it ends the program through the exit hook.
+enum class ExitQuestion { Ask, AlreadyAnswered };
+void KTEXIT(ExitQuestion question = ExitQuestion::Ask);
+void QEXIT(ExitQuestion question = ExitQuestion::Ask);
 void NRET();  // the do-nothing action
 
 // Mouse.

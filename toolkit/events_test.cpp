@@ -117,7 +117,7 @@ TEST_F(EventsTest, KtexitConfirmedClosesTheTablesAndEndsWithCodeZero) {
 
 TEST_F(EventsTest, QexitWithoutConfirmationEndsAtOnce) {
   try {
-    QEXIT(false);
+    QEXIT(ExitQuestion::AlreadyAnswered);
     ADD_FAILURE() << "QEXIT returned";
   } catch (const testkit::ProgramEnded& e) {
     EXPECT_EQ(e.code, 0);

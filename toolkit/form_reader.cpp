@@ -36,7 +36,7 @@ void showDateMessage() {
   if (!state().settings.scoreboard) return;
   writeScore("Invalid date");
   auto& t = terminal::term();
-  while (!t.keyPending() && t.waitInput(std::nullopt)) {
+  while (!t.keyPending() && t.waitInput(terminal::Wait::Forever)) {
   }
   writeScore("            ");
 }

@@ -373,7 +373,7 @@ TEST_F(FormReaderTest, ExitCheckMayReplaceTheValue) {
 }
 
 TEST_F(FormReaderTest, FormPlacesLabelsFieldsAndTheirFrames) {
-  DESKTOP("Teste");
+  DESKTOP({.title = "Teste"});
   term.setColor("n/w*,n/g,,,n/w");
   const EnvRecord env = WIN(2, 4, 12, 60);
   const int window = LASTWINDOW();

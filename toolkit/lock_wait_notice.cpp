@@ -25,7 +25,8 @@ std::string tableName(const std::string& file) {
 // A wait box as wide as the notice boxes, centred on the screen by its number of lines.
 EnvRecord openBox(const std::vector<std::string>& lines) {
   const int n = static_cast<int>(lines.size()), top = (H() - (n + 6)) / 2;
-  const EnvRecord env = WIN(top, W() - 70, top + 3 + n, W() - 11, "Aguarde", "W+*/B", "B+*/W");
+  const EnvRecord env =
+      WIN(top, W() - 70, top + 3 + n, W() - 11, {.title = "Aguarde", .titleColor = "W+*/B", .boxColor = "B+*/W"});
   auto& t = terminal::term();
   const auto attr = t.attrOf("N*/W");
   for (int i = 0; i < n; ++i) t.writeAt(top + 2 + i, W() - 68, core::padCentred(lines[i], kTextWidth), attr);

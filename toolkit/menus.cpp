@@ -19,13 +19,15 @@ constexpr int kLowestBoxBottom = 22;     // a pull-down never reaches below row 
 // Position of the first "&", counted from 1.
 int ampersandPos(std::string_view caption) { return static_cast<int>(caption.find('&')) + 1; }
 
+enum class Look { Plain, Focused };
+
 // Colour entries (from 1) of an item's text and hot key in a state.
 struct ItemColors {
   int text;
   int hot;
 };
-ItemColors itemColors(bool focused, bool enabled) {
-  if (focused) return enabled ? ItemColors{3, 5} : ItemColors{4, 7};
+ItemColors itemColors(Look look, bool enabled) {
+  if (look == Look::Focused) return enabled ? ItemColors{3, 5} : ItemColors{4, 7};
   return enabled ? ItemColors{1, 6} : ItemColors{2, 8};
 }
 
@@ -33,13 +35,16 @@ const std::string& entry(const MenuColors& colors, int n) { return colors[n - 1]
 
 // ---- Bar ------------------------------------------------------------------------------
 
-void drawBarItem(const BarItem& item, bool focused, const MenuColors& colors) {
-  const auto c = itemColors(focused, item.enabled);
+void drawBarItem(const BarItem& item, Look look, const MenuColors& colors) {
+  const auto c = itemColors(look, item.enabled);
   std::string text = " " + TEXTMENU(item.caption);
   text.resize(item.width, ' ');
   writeIn(item.row, item.col, text, entry(colors, c.text));
   writeIn(item.row, item.col + ampersandPos(item.caption), std::string(1, item.hotKey), entry(colors, c.hot));
 }
+
+// How a bar item was chosen: a routine runs only when chosen by key or click, not dragged over.
+enum class Chosen { ByKeyOrClick, ByDrag };
 
 bool isRoutine(const ItemAction& a) { return std::holds_alternative<Action>(a); }
 bool isSubMenu(const ItemAction& a) { return std::holds_alternative<DownMenu>(a); }
@@ -80,10 +85,10 @@ class BarLoop {
  private:
   void showFocus() {
     const auto& item = items_[current_ - 1];
-    drawBarItem(item, true, colors_);
+    drawBarItem(item, Look::Focused, colors_);
     if (kt().barMessage && item.message) DWNMSG(*item.message, entry(colors_, 10));
   }
-  void hideFocus() { drawBarItem(items_[current_ - 1], false, colors_); }
+  void hideFocus() { drawBarItem(items_[current_ - 1], Look::Plain, colors_); }
   void focusTo(int n) {
     hideFocus();
     if (n >= 1 && n <= count()) current_ = n;
@@ -97,7 +102,7 @@ class BarLoop {
     showFocus();
   }
   int count() const { return static_cast<int>(items_.size()); }
-  void execute(int k, bool byDrag);
+  void execute(int k, Chosen chosen);
   void pendingMoves(const Event& previous);
   void onKey(int key);
   void onPress(const Event& e);
@@ -114,14 +119,15 @@ class BarLoop {
   int lastByMouse_ = 0;  // the item last opened by mouse; 0 none
 };
 
-void BarLoop::execute(int k, bool byDrag) {
+void BarLoop::execute(int k, Chosen chosen) {
   auto& s = kt();
   BarItem& item = items_[k - 1];
   if (!item.enabled) return;
   if (auto* menu = std::get_if<DownMenu>(&item.action)) {
-    const int result = DOWNMENU(*menu, 1, row_ + 3, item.col, 1, colors_, row_, bar_);
+    const int result = DOWNMENU(*menu, {.top = row_ + 3, .left = item.col, .parentWidth = 1, .colors = colors_,
+                                         .barRow = row_, .bar = bar_});
     if (result != -1) current_ = result;
-  } else if (auto* routine = std::get_if<Action>(&item.action); routine && !byDrag) {
+  } else if (auto* routine = std::get_if<Action>(&item.action); routine && chosen == Chosen::ByKeyOrClick) {
     if (s.moving && !s.barMessage) {
       s.barMessage = true;  // arrived sideways from a pull-down: the routine waits for Enter
     } else {
@@ -158,7 +164,7 @@ void BarLoop::onKey(int key) {
   for (int i = 1; i <= count(); ++i) {
     if (matchesHotKey(items_[i - 1].hotKey, key)) {
       focusTo(i);
-      execute(i, false);
+      execute(i, Chosen::ByKeyOrClick);
       redraw_ = true;
       return;
     }
@@ -167,7 +173,7 @@ void BarLoop::onKey(int key) {
   else if (key == terminal::kRight) move(1);
   else if (key == terminal::kEsc) current_ = 0;
   else if (key == terminal::kEnter && items_[current_ - 1].enabled) {
-    execute(current_, false);
+    execute(current_, Chosen::ByKeyOrClick);
     redraw_ = true;
   }
 }
@@ -192,7 +198,7 @@ void BarLoop::onRelease(const Event& e) {
     kt().moving = false;
     focusTo(hit.item);
     lastByMouse_ = hit.item;
-    execute(hit.item, false);
+    execute(hit.item, Chosen::ByKeyOrClick);
     redraw_ = true;
   } else {
     lastByMouse_ = 0;
@@ -211,7 +217,7 @@ void BarLoop::onDrag(const Event& e) {
     kt().barMessage = true;
     kt().moving = false;
     lastByMouse_ = current_;
-    execute(current_, true);
+    execute(current_, Chosen::ByDrag);
     redraw_ = true;
   }
 }
@@ -227,7 +233,7 @@ int BarLoop::run() {
     if (redraw_) {
       for (auto& item : items_) {
         item.row = row_;
-        drawBarItem(item, false, colors_);
+        drawBarItem(item, Look::Plain, colors_);
       }
       showFocus();
       redraw_ = false;
@@ -248,8 +254,8 @@ int BarLoop::run() {
 
 // ---- Pull-downs -------------------------------------------------------------------------
 
-void drawDownItem(const DownItem& item, bool focused, const MenuColors& colors) {
-  const auto c = itemColors(focused, item.enabled);
+void drawDownItem(const DownItem& item, Look look, const MenuColors& colors) {
+  const auto c = itemColors(look, item.enabled);
   if (item.separator) {
     writeIn(item.row, item.col, std::string(item.width, kSeparatorChar), entry(colors, c.text));
     return;
@@ -320,10 +326,10 @@ class DownLoop {
   int count() { return static_cast<int>(items().size()); }
   void showFocus() {
     const DownItem& item = items()[current_ - 1];
-    drawDownItem(item, true, colors_);
+    drawDownItem(item, Look::Focused, colors_);
     if (item.message) DWNMSG(*item.message, entry(colors_, 10));
   }
-  void hideFocus() { drawDownItem(items()[current_ - 1], false, colors_); }
+  void hideFocus() { drawDownItem(items()[current_ - 1], Look::Plain, colors_); }
   void focusTo(int n) {
     if (n < 1 || n > count() || items()[n - 1].separator) return;
     hideFocus();
@@ -357,7 +363,7 @@ void DownLoop::push(const DownMenu& menu, int first, int top, int left, int pare
   const Box b = placeBox(n, w, top, left, parentWidth, !levels_.empty());
   Level level;
   level.current = first;
-  level.env = NBOX(b.top, b.left, b.bottom, b.right, entry(colors_, 9));
+  level.env = NBOX(b.top, b.left, b.bottom, b.right, {.boxColor = entry(colors_, 9)});
   level.top = b.top;
   level.left = b.left;
   level.bottom = b.bottom;
@@ -486,7 +492,7 @@ int DownLoop::run(const DownMenu& menu, int first, int top, int left, int parent
     levels_.back().current = current_;
     while (current_ != 0) {
       if (redraw_) {
-        for (const auto& item : items()) drawDownItem(item, false, colors_);
+        for (const auto& item : items()) drawDownItem(item, Look::Plain, colors_);
         showFocus();
         redraw_ = false;
       }
@@ -522,43 +528,38 @@ bool DWNMSG(std::string_view text, std::optional<std::string_view> color) {
 
 BarMenu NEWBARMENU() { return std::make_shared<std::vector<BarItem>>(); }
 
-void ADDBARITEM(const BarMenu& bar, std::string_view caption, std::optional<std::string_view> message,
-                ItemAction action, std::optional<bool> enabled, std::optional<int> row,
-                std::optional<int> column) {
+void ADDBARITEM(const BarMenu& bar, std::string_view caption, const BarItemOptions& options) {
   BarItem item;
   item.caption = withAmpersand(caption);
-  if (message) item.message = std::string(*message);
-  item.action = std::holds_alternative<std::monostate>(action) ? ItemAction(Action(NRET)) : std::move(action);
-  item.enabled = enabled.value_or(true);
+  if (options.message) item.message = std::string(*options.message);
+  item.action = std::holds_alternative<std::monostate>(options.action) ? ItemAction(Action(NRET)) : options.action;
+  item.enabled = options.enabled;
   item.hotKey = hotKeyOf(item.caption);
-  item.row = row.value_or(1);
-  item.col = column ? *column : bar->empty() ? 1 : bar->back().col + bar->back().width;
+  item.row = options.row;
+  item.col = options.column ? *options.column : bar->empty() ? 1 : bar->back().col + bar->back().width;
   item.width = static_cast<int>(item.caption.size()) + 1;
   bar->push_back(std::move(item));
 }
 
-int BARMENU(const BarMenu& bar, std::optional<int> row, std::optional<int> first,
-            std::optional<MenuColors> colors) {
+int BARMENU(const BarMenu& bar, const BarMenuOptions& options) {
   ROUTINE("BARMENU");
-  BarLoop loop(bar, row.value_or(1), first.value_or(1), colors.value_or(MENUCOLORS()));
+  BarLoop loop(bar, options.row, options.first, options.colors);
   return loop.run();
 }
 
 DownMenu NEWDOWNMENU() { return std::make_shared<std::vector<DownItem>>(); }
 
-void ADDDOWNITEM(const DownMenu& menu, std::string_view caption, std::optional<std::string_view> message,
-                 ItemAction action, std::optional<int> width, std::optional<bool> enabled,
-                 std::optional<int> row, std::optional<int> column) {
+void ADDDOWNITEM(const DownMenu& menu, std::string_view caption, const DownItemOptions& options) {
   DownItem item;
   item.caption = withAmpersand(caption);
-  if (message) item.message = std::string(*message);
-  item.action = std::holds_alternative<std::monostate>(action) ? ItemAction(Action(NRET)) : std::move(action);
-  item.enabled = enabled.value_or(true);
+  if (options.message) item.message = std::string(*options.message);
+  item.action = std::holds_alternative<std::monostate>(options.action) ? ItemAction(Action(NRET)) : options.action;
+  item.enabled = options.enabled;
   item.hotKey = hotKeyOf(item.caption);
   const int own = static_cast<int>(item.caption.size()) + 4;
-  item.row = row ? *row : menu->empty() ? 3 : menu->back().row + 1;
-  item.col = column.value_or(3);
-  item.width = width ? *width : menu->empty() ? own : std::max(menu->back().width, own);
+  item.row = options.row ? *options.row : menu->empty() ? 3 : menu->back().row + 1;
+  item.col = options.column;
+  item.width = options.width ? *options.width : menu->empty() ? own : std::max(menu->back().width, own);
   menu->push_back(std::move(item));
 }
 
@@ -574,20 +575,18 @@ void ADDDOWNSEP(const DownMenu& menu, std::optional<int> width) {
   menu->push_back(std::move(item));
 }
 
-bool SETDOWNITEM(const DownMenu& menu, int n, std::optional<bool> enabled) {
-  if (n < 1 || n > static_cast<int>(menu->size())) return false;
+ItemState SETDOWNITEM(const DownMenu& menu, int n, std::optional<ItemState> state) {
+  if (n < 1 || n > static_cast<int>(menu->size())) return ItemState::Disabled;
   DownItem& item = (*menu)[n - 1];
-  const bool previous = item.enabled;
-  if (enabled) item.enabled = *enabled;
+  const ItemState previous = item.enabled ? ItemState::Enabled : ItemState::Disabled;
+  if (state) item.enabled = *state == ItemState::Enabled;
   return previous;
 }
 
-int DOWNMENU(const DownMenu& menu, std::optional<int> first, std::optional<int> top, std::optional<int> left,
-             std::optional<int> parentWidth, std::optional<MenuColors> colors, std::optional<int> barRow,
-             const BarMenu& bar) {
+int DOWNMENU(const DownMenu& menu, const DownMenuOptions& options) {
   ROUTINE("DOWNMENU");
-  DownLoop loop(colors.value_or(MENUCOLORS()), barRow.value_or(-1), bar);
-  return loop.run(menu, first.value_or(1), top.value_or(3), left.value_or(3), parentWidth.value_or(0));
+  DownLoop loop(options.colors, options.barRow, options.bar);
+  return loop.run(menu, options.first, options.top, options.left, options.parentWidth);
 }
 
 namespace {

@@ -51,31 +51,58 @@ struct DownItem {
 using MenuColors = std::array<std::string, 10>;
 MenuColors MENUCOLORS();
 
+// Each call's options, named at the call; what is not named keeps the default:
+//   ADDDOWNITEM(menu, "&Backup", {.message = "Cria e restaura...", .action = routine})
+//   DOWNMENU(menu, {.top = 5, .left = 45})
+struct BarItemOptions {
+  std::optional<std::string_view> message;  // shown on the message line while focused
+  ItemAction action;                        // omitted: NRET
+  bool enabled = true;
+  int row = 1;
+  std::optional<int> column;  // omitted: 1 for the first item, else previous column + width
+};
+
+struct BarMenuOptions {
+  int row = 1;
+  int first = 1;  // the item focused at the start
+  MenuColors colors = MENUCOLORS();
+};
+
+struct DownItemOptions {
+  std::optional<std::string_view> message;  // shown on the message line while focused
+  ItemAction action;                        // omitted: NRET
+  std::optional<int> width;  // omitted: the larger of the previous width and caption + 4
+  bool enabled = true;
+  std::optional<int> row;    // omitted: 3 for the first item, else the previous row + 1
+  int column = 3;
+};
+
+struct DownMenuOptions {
+  int first = 1;  // the item focused at the start
+  int top = 3;
+  int left = 3;
+  int parentWidth = 0;
+  MenuColors colors = MENUCOLORS();
+  int barRow = -1;   // the bar's row when opened from a bar; -1 none
+  BarMenu bar;       // the bar it was opened from, for the mouse; none when empty
+};
+
+enum class ItemState { Disabled, Enabled };
+
 BarMenu NEWBARMENU();
-// action omitted: NRET; column omitted: 1 for the first item, else previous column + width.
-void ADDBARITEM(const BarMenu& bar, std::string_view caption,
-                std::optional<std::string_view> message = std::nullopt, ItemAction action = {},
-                std::optional<bool> enabled = std::nullopt, std::optional<int> row = std::nullopt,
-                std::optional<int> column = std::nullopt);
+void ADDBARITEM(const BarMenu& bar, std::string_view caption, const BarItemOptions& options = {});
 // Runs the bar until Esc on it; answers 0. Chosen actions run inside.
-int BARMENU(const BarMenu& bar, std::optional<int> row = std::nullopt, std::optional<int> first = std::nullopt,
-            std::optional<MenuColors> colors = std::nullopt);
+int BARMENU(const BarMenu& bar, const BarMenuOptions& options = {});
 
 DownMenu NEWDOWNMENU();
-// action omitted: NRET; width, row derive from the previous item; column 3.
-void ADDDOWNITEM(const DownMenu& menu, std::string_view caption,
-                 std::optional<std::string_view> message = std::nullopt, ItemAction action = {},
-                 std::optional<int> width = std::nullopt, std::optional<bool> enabled = std::nullopt,
-                 std::optional<int> row = std::nullopt, std::optional<int> column = std::nullopt);
+void ADDDOWNITEM(const DownMenu& menu, std::string_view caption, const DownItemOptions& options = {});
 void ADDDOWNSEP(const DownMenu& menu, std::optional<int> width = std::nullopt);
-// Answers the previous enabled flag of item n (from 1); stores `enabled` when given.
-bool SETDOWNITEM(const DownMenu& menu, int n, std::optional<bool> enabled = std::nullopt);
-// Runs a pull-down (and its cascades) at (top, left). Answers -1 when left by Esc from the
-// first level, Left or Right; a bar item's number when the mouse was pressed on it.
-int DOWNMENU(const DownMenu& menu, std::optional<int> first = std::nullopt, std::optional<int> top = std::nullopt,
-             std::optional<int> left = std::nullopt, std::optional<int> parentWidth = std::nullopt,
-             std::optional<MenuColors> colors = std::nullopt, std::optional<int> barRow = std::nullopt,
-             const BarMenu& bar = nullptr);
+// Answers the previous state of item n (from 1; Disabled when there is none); stores `state`
+// when given.
+ItemState SETDOWNITEM(const DownMenu& menu, int n, std::optional<ItemState> state = std::nullopt);
+// Runs a pull-down (and its cascades). Answers -1 when left by Esc from the first level, Left
+// or Right; a bar item's number when the mouse was pressed on it.
+int DOWNMENU(const DownMenu& menu, const DownMenuOptions& options = {});
 
 // The caption without its first "&".
 std::string TEXTMENU(std::string_view caption);

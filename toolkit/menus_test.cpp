@@ -24,7 +24,7 @@ class MenusTest : public testkit::ScreenTest {
     DownMenu m = NEWDOWNMENU();
     for (auto c : captions) {
       if (c == "-") ADDDOWNSEP(m);
-      else ADDDOWNITEM(m, c, std::nullopt, record(TEXTMENU(c)));
+      else ADDDOWNITEM(m, c, {.action = record(TEXTMENU(c))});
     }
     return m;
   }
@@ -37,7 +37,7 @@ const char* const kBarCaptions[] = {"&Cadastros", "&Movimentos", "&Ultilitários
 
 TEST_F(MenusTest, BarItemsFollowEachOtherByCaptionWidth) {
   BarMenu bar = NEWBARMENU();
-  for (auto c : kBarCaptions) ADDBARITEM(bar, core::utf8ToCp850(c), "msg");
+  for (auto c : kBarCaptions) ADDBARITEM(bar, core::utf8ToCp850(c), {.message = "msg"});
   const int cols[] = {1, 12, 24, 38, 52}, widths[] = {11, 12, 14, 14, 6};
   const char hot[] = {'C', 'M', 'U', 'C', 'S'};
   ASSERT_EQ(bar->size(), 5u);
@@ -68,14 +68,16 @@ TEST_F(MenusTest, PullDownItemsWidenAndStackFromRowThree) {
     EXPECT_EQ((*m)[i].col, 3) << i;
   }
   EXPECT_TRUE((*m)[2].separator);
-  EXPECT_TRUE(SETDOWNITEM(m, 4, false));
-  EXPECT_FALSE(SETDOWNITEM(m, 4));
+  EXPECT_EQ(SETDOWNITEM(m, 4, ItemState::Disabled), ItemState::Enabled);
+  EXPECT_EQ(SETDOWNITEM(m, 4), ItemState::Disabled);
+  EXPECT_FALSE((*m)[3].enabled);
+  EXPECT_EQ(SETDOWNITEM(m, 9), ItemState::Disabled) << "no such item";
 }
 
 TEST_F(MenusTest, PullDownFromTheFirstBarItemIsPlacedUnderIt) {
   DownMenu cad = menuOf({"&Funcionários"_cp, "&Clientes", "&Fornecedores", "&Mercadorias"});
   BarMenu bar = NEWBARMENU();
-  ADDBARITEM(bar, "&Cadastros", "Opções de controle dos dados"_cp, cad);
+  ADDBARITEM(bar, "&Cadastros", {.message = "Opções de controle dos dados"_cp, .action = cad});
   term.key(kEnter);
   whileWaiting([&] {
     const terminal::Rect r = topRect();
@@ -117,7 +119,7 @@ TEST_F(MenusTest, PlacementShiftsBoxesOnToTheScreen) {
       EXPECT_EQ((*m)[0].row, c.box[0] + 1) << c.name;
     });
     term.key(kEsc);
-    EXPECT_EQ(DOWNMENU(m, 1, c.top, c.left), -1) << c.name;
+    EXPECT_EQ(DOWNMENU(m, {.top = c.top, .left = c.left}), -1) << c.name;
   }
 }
 
@@ -135,8 +137,8 @@ TEST_F(MenusTest, CascadesOpenBesideTheirItemOrOnTheParentsLeft) {
   for (const auto& c : cases) {
     DownMenu sub = menuOf({"&Funcionários"_cp, "Outro"});
     DownMenu parent = NEWDOWNMENU();
-    ADDDOWNITEM(parent, "&Funcionários"_cp, std::nullopt, record("um"));
-    ADDDOWNITEM(parent, "&Impressões"_cp, std::nullopt, sub);
+    ADDDOWNITEM(parent, "&Funcionários"_cp, {.action = record("um")});
+    ADDDOWNITEM(parent, "&Impressões"_cp, {.action = sub});
     term.key('i');
     whileWaiting([&] {
       EXPECT_EQ(term.windowCount(), 3) << c.name;
@@ -150,7 +152,7 @@ TEST_F(MenusTest, CascadesOpenBesideTheirItemOrOnTheParentsLeft) {
       EXPECT_EQ(attrAt(6, c.parentLeft + 4), attr("W+/N")) << c.name;
     });
     term.key(kEsc);
-    EXPECT_EQ(DOWNMENU(parent, 1, 4, c.parentLeft), -1);
+    EXPECT_EQ(DOWNMENU(parent, {.top = 4, .left = c.parentLeft}), -1);
     EXPECT_EQ(term.windowCount(), 1);
   }
 }
@@ -172,17 +174,17 @@ TEST_F(MenusTest, PullDownKeysRunItemsByTheirRules) {
   for (const auto& c : cases) {
     ran.clear();
     DownMenu m = menuOf({"&Funcionarios", "&Clientes", "-", "&Fornecedores", "&Mercadorias"});
-    SETDOWNITEM(m, 2, false);
+    SETDOWNITEM(m, 2, ItemState::Disabled);
     for (int k : c.keys) term.key(k);
     term.key(kEsc);
-    EXPECT_EQ(DOWNMENU(m, 1, 5, 5), -1) << c.name;
+    EXPECT_EQ(DOWNMENU(m, {.top = 5, .left = 5}), -1) << c.name;
     EXPECT_EQ(ran, c.ran) << c.name;
   }
 }
 
 TEST_F(MenusTest, BarHotKeysRunTheFirstMatchingItem) {
   BarMenu bar = NEWBARMENU();
-  for (auto c : kBarCaptions) ADDBARITEM(bar, core::utf8ToCp850(c), std::nullopt, record(TEXTMENU(c)));
+  for (auto c : kBarCaptions) ADDBARITEM(bar, core::utf8ToCp850(c), {.action = record(TEXTMENU(c))});
   term.key('c').key('s').key(kEsc);
   EXPECT_EQ(BARMENU(bar), 0);
   EXPECT_EQ(ran, (std::vector<std::string>{"Cadastros", "Sair"}));
@@ -193,7 +195,7 @@ class BarOfPullDowns : public MenusTest {
   BarOfPullDowns() {
     bar = NEWBARMENU();
     const char* names[] = {"&Cadastros", "&Movimentos", "&Utilidades"};
-    for (auto n : names) ADDBARITEM(bar, n, std::nullopt, menuOf({"&Um", "&Dois"}));
+    for (auto n : names) ADDBARITEM(bar, n, {.action = menuOf({"&Um", "&Dois"})});
   }
   // Expects the pull-down of bar item k (from 1) to be the one open.
   void expectOpen(int k) {
@@ -266,7 +268,7 @@ TEST_F(BarOfPullDowns, MouseReleaseOnAPullDownItemRunsIt) {
   term.release(8, 8);
   term.click(5, 8);  // on the frame: nothing
   term.key(kEsc);
-  EXPECT_EQ(DOWNMENU(m, 1, 5, 5), -1);
+  EXPECT_EQ(DOWNMENU(m, {.top = 5, .left = 5}), -1);
   EXPECT_EQ(ran, (std::vector<std::string>{"Tres"}));
 }
 

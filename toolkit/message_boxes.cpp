@@ -26,11 +26,17 @@ void writeLines(const MessageText& text, int firstRow, int col, int width, std::
   for (int i = 1; i <= lineCount(text); ++i) t.writeAt(firstRow + i, col, core::padCentred(text.lines[i - 1], width), attr);
 }
 
+// The box's window, titled and coloured as its options say.
+template <class BoxOptions>
+EnvRecord boxWindow(int top, int left, int bottom, int right, const BoxOptions& o) {
+  return WIN(top, left, bottom, right, {.title = o.title, .titleColor = o.titleColor, .boxColor = o.boxColor});
+}
+
 }  // namespace
 
 EnvRecord MSGBOX(const MessageText& text, const WaitBoxOptions& o) {
   const int n = lineCount(text), top = topRow(n);
-  EnvRecord env = WIN(top, W() - 62, top + 5 + n, W() - 19, o.title, o.titleColor, o.boxColor);
+  EnvRecord env = boxWindow(top, W() - 62, top + 5 + n, W() - 19, o);
   writeLines(text, top + 2, W() - 60, 40, o.textColor);
   SETCURSOR(0);
   terminal::term().flush();  // the caller goes on to work without reading keys: show it now
@@ -40,8 +46,8 @@ EnvRecord MSGBOX(const MessageText& text, const WaitBoxOptions& o) {
 void MSGBOX1(const MessageText& text, const NoticeBoxOptions& o) {
   const int n = lineCount(text), top = topRow(n);
   ButtonSet buttons = NEWBUTTON();
-  ADDBUTTON(buttons, top + 3 + n, W() - 49, kButtonWidth, o.caption, std::nullopt, true);
-  const EnvRecord env = WIN(top, W() - 70, top + 5 + n, W() - 11, o.title, o.titleColor, o.boxColor);
+  ADDBUTTON(buttons, top + 3 + n, W() - 49, kButtonWidth, o.caption, {.escape = true});
+  const EnvRecord env = boxWindow(top, W() - 70, top + 5 + n, W() - 11, o);
   writeLines(text, top + 1, W() - 68, 56, o.textColor);
   SETCURSOR(0);
   PROCBUTTON(buttons, kGreyButtons, 1);
@@ -51,9 +57,9 @@ void MSGBOX1(const MessageText& text, const NoticeBoxOptions& o) {
 int MSGBOX2(const MessageText& text, const QuestionBoxOptions& o) {
   const int n = lineCount(text), top = topRow(n);
   ButtonSet buttons = NEWBUTTON();
-  ADDBUTTON(buttons, top + 3 + n, W() - 59, kButtonWidth, o.caption1, std::nullopt, o.escButton == 1);
-  ADDBUTTON(buttons, top + 3 + n, W() - 39, kButtonWidth, o.caption2, std::nullopt, o.escButton == 2);
-  const EnvRecord env = WIN(top, W() - 70, top + 5 + n, W() - 11, o.title, o.titleColor, o.boxColor);
+  ADDBUTTON(buttons, top + 3 + n, W() - 59, kButtonWidth, o.caption1, {.escape = o.escButton == 1});
+  ADDBUTTON(buttons, top + 3 + n, W() - 39, kButtonWidth, o.caption2, {.escape = o.escButton == 2});
+  const EnvRecord env = boxWindow(top, W() - 70, top + 5 + n, W() - 11, o);
   writeLines(text, top + 1, W() - 67, 54, o.textColor);
   SETCURSOR(0);
   const int pressed = PROCBUTTON(buttons, kGreyButtons, std::min(o.firstFocus, 2));

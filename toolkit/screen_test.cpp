@@ -56,7 +56,7 @@ TEST(PlainScreenTest, EachWriteBeforeTheDesktopIsShownAtOnce) {
   KTQOUT({"Sucesso..."});
   EXPECT_EQ(t.shownRow(2).substr(0, 10), "Sucesso...");
 
-  DESKTOP("Teste");
+  DESKTOP({.title = "Teste"});
   const int shown = t.presentCount();
   KTDEVOUT("texto");
   KTQOUT({"linha"});

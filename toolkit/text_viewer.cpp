@@ -1,6 +1,10 @@
 #include "toolkit/text_viewer.h"
 
 #include <algorithm>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/cp850.h"
 #include "core/value.h"
@@ -12,14 +16,53 @@ namespace toolkit {
 
 namespace {
 
-// Puts `c` at `col` of `line`; a blank never hides what an earlier pass printed there.
-void overprint(std::string& line, std::size_t col, char c) {
-  if (line.size() <= col) line.resize(col + 1, ' ');
-  if (c != ' ') line[col] = c;
+// Puts `run` from `col` of `line`; a blank never hides what an earlier pass printed there.
+void overprint(std::string& line, std::size_t col, std::string_view run) {
+  if (line.size() < col) line.resize(col, ' ');
+  const std::size_t over = std::min(run.size(), line.size() - col);  // over an earlier pass
+  for (std::size_t i = 0; i < over; ++i)
+    if (run[i] != ' ') line[col + i] = run[i];
+  line.append(run.substr(over));
+}
+
+// The lines of a text as on paper: each a part of the text itself, or, where a CR printed over
+// a line, the line composed of its passes.
+struct Layout {
+  std::vector<std::string_view> lines;
+  std::deque<std::string> composed;  // keeps its strings in place as it grows
+};
+
+Layout layOut(std::string_view text) {
+  Layout out;
+  out.lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  while (true) {
+    // One line up to its LF, in passes that each CR starts again from column 0.
+    const std::size_t lf = text.find('\n');
+    std::string_view line = text.substr(0, lf);
+    std::size_t cr = line.find('\r');
+    std::string_view first = line.substr(0, cr);
+    while (cr != std::string_view::npos && cr + 1 == line.size()) {  // nothing printed over it
+      line.remove_suffix(1);
+      cr = line.find('\r');
+    }
+    if (cr == std::string_view::npos) {
+      out.lines.push_back(first);
+    } else {
+      std::string& composed = out.composed.emplace_back();
+      for (; cr != std::string_view::npos; line.remove_prefix(cr + 1), cr = line.find('\r'))
+        overprint(composed, 0, line.substr(0, cr));
+      overprint(composed, 0, line);
+      out.lines.push_back(composed);
+    }
+    if (lf == std::string_view::npos) break;
+    text.remove_prefix(lf + 1);
+  }
+  if (out.lines.size() > 1 && out.lines.back().empty()) out.lines.pop_back();
+  return out;
 }
 
 struct View {
-  const std::vector<std::string>& lines;
+  const std::vector<std::string_view>& lines;
   int rows;
   int width;
   long first = 0;  // first line shown
@@ -28,7 +71,7 @@ struct View {
   long lastFirst() const { return std::max(0L, static_cast<long>(lines.size()) - rows); }
   long widest() const {
     std::size_t w = 0;
-    for (const std::string& l : lines) w = std::max(w, l.size());
+    for (std::string_view l : lines) w = std::max(w, l.size());
     return static_cast<long>(w);
   }
 };
@@ -36,7 +79,7 @@ struct View {
 void draw(const View& v, int top, int left) {
   for (int r = 0; r < v.rows; ++r) {
     const std::size_t n = static_cast<std::size_t>(v.first + r);
-    std::string_view line = n < v.lines.size() ? std::string_view(v.lines[n]) : std::string_view();
+    std::string_view line = n < v.lines.size() ? v.lines[n] : std::string_view();
     line = static_cast<long>(line.size()) > v.shift ? line.substr(static_cast<std::size_t>(v.shift)) : std::string_view();
     SETPOS(top + r, left);
     KTDEVOUT(core::Value(core::padRight(line, static_cast<std::size_t>(v.width))));
@@ -66,25 +109,13 @@ bool move(View& v, int key, long widest) {
 }  // namespace
 
 std::vector<std::string> textLines(std::string_view text) {
-  std::vector<std::string> lines(1);
-  std::size_t col = 0;
-  for (char c : text) {
-    if (c == '\n') {
-      lines.emplace_back();
-      col = 0;
-    } else if (c == '\r') {
-      col = 0;
-    } else {
-      overprint(lines.back(), col++, c);
-    }
-  }
-  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
-  return lines;
+  const Layout layout = layOut(text);
+  return std::vector<std::string>(layout.lines.begin(), layout.lines.end());
 }
 
 void textViewer(std::string_view text, int top, int left, int bottom, int right) {
-  const std::vector<std::string> lines = textLines(text);
-  View v{lines, bottom - top + 1, right - left + 1};
+  const Layout layout = layOut(text);
+  View v{layout.lines, bottom - top + 1, right - left + 1};
   const long widest = v.widest();
   for (;;) {
     draw(v, top, left);

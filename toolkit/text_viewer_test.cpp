@@ -19,11 +19,35 @@ TEST(TextLines, LaidOutAsOnPaper) {
       {"a CR overprints; blanks hide nothing", "Total: 12\r______", {"______ 12"}},
       {"a form feed stays where it stands", "fim\f\r\nnova", {"fim\f", "nova"}},
       {"empty rows stay", "a\r\n\r\n\r\nb", {"a", "", "", "b"}},
+      {"a later pass runs on past an earlier one", "ab\rXYZW\r\n", {"XYZW"}},
+      {"blanks of a later pass keep the earlier characters", "abc\r  Z\r  \r", {"abZ"}},
+      {"blanks past the end are kept", "ab\r    \r\n", {"ab  "}},
+      {"several passes, the last one shortest", "1234\r__\r*", {"*_34"}},
+      {"a LF alone ends the line too; a last line without one is kept", "um\ndois", {"um", "dois"}},
   };
   for (const Case& c : cases) EXPECT_EQ(textLines(c.text), c.lines) << c.what;
 }
 
 using TextViewerTest = testkit::ScreenTest;
+
+TEST_F(TextViewerTest, ShowsLinesAsOnPaperAmongManyOthers) {
+  std::string text;
+  for (int i = 1; i <= 3000; ++i) text += i == 12 || i == 3000 ? "Total: 12\r______\r\n" : "linha " + std::to_string(i) + "\r\n";
+  const auto shown = [&](int row) { return std::string(core::trimRight(term.text(row, 1, 20))); };
+  term.key(kDown);
+  term.checkpoint([&] {
+    EXPECT_EQ(shown(11), "______ 12") << "line 12";
+    EXPECT_EQ(shown(12), "linha 13");
+  });
+  term.key(kEnd);
+  term.checkpoint([&] {
+    EXPECT_EQ(shown(22), "linha 2999");
+    EXPECT_EQ(shown(23), "______ 12") << "line 3000, the last";
+  });
+  term.key(kEsc);
+  textViewer(text, 1, 1, 23, 78);
+  EXPECT_EQ(term.scriptLeft(), 0u);
+}
 
 TEST_F(TextViewerTest, MovesThroughManyThousandLinesAndLeavesOnEsc) {
   std::string text;

@@ -58,27 +58,24 @@ void RSTENV(const EnvRecord& env) {
   t.setCursor(env.cursorRow, env.cursorCol);
 }
 
-EnvRecord NBOX(int top, int left, int bottom, int right, std::optional<std::string_view> /*boxColor*/,
-               std::optional<bool> /*shadow*/, std::optional<std::string_view> title,
-               std::optional<bool> keepColor) {
+EnvRecord NBOX(int top, int left, int bottom, int right, const BoxOptions& options) {
   auto& t = terminal::term();
   EnvRecord env = SAVENV(top, left, bottom + 1, right + 2);
   std::string remembered;
-  if (!keepColor) remembered = t.setColor("w*/w*");
-  env.window = t.openWindow(title.value_or(""), {top, left, bottom, right});
+  if (!options.keepColor) remembered = t.setColor("w*/w*");
+  env.window = t.openWindow(options.title, {top, left, bottom, right});
   // A refused window answers 0, and the main window's list is emptied like any other: the
   // record then restores colour and cursor only.
   RSTOBJ(env.window);
   kt().lastWindow = env.window;
-  if (!keepColor) t.setColor(remembered);
+  if (!options.keepColor) t.setColor(remembered);
   return env;
 }
 
-EnvRecord WIN(int top, int left, int bottom, int right, std::optional<std::string_view> title,
-              std::optional<std::string_view> /*titleColor*/, std::optional<std::string_view> boxColor,
-              std::optional<bool> shadow, std::optional<bool> keepColor) {
-  return NBOX(top, left, bottom, right, boxColor.value_or("B*/W"), shadow.value_or(true), title.value_or(""),
-              keepColor);
+EnvRecord WIN(int top, int left, int bottom, int right, const WindowOptions& options) {
+  return NBOX(top, left, bottom, right,
+              {.boxColor = options.boxColor, .shadow = options.shadow, .title = options.title,
+               .keepColor = options.keepColor});
 }
 
 bool RSTOBJ(int window) {
@@ -124,20 +121,19 @@ void installRepaintHandler() {
   terminal::term().setRepaintHandler([](int window) { KTPAINT(window); });
 }
 
-void DESKTOP(std::optional<std::string_view> title, std::optional<std::string_view> titleColor,
-             std::optional<int> columns, std::optional<int> rows, std::optional<std::string_view> font) {
+void DESKTOP(const DesktopOptions& options) {
   auto& t = terminal::term();
   auto& s = kt();
-  const std::string_view caption = title.value_or("Telvar On-Line xKTib");
-  const std::string_view captionColor = titleColor.value_or("W+/BG");
-  s.width = columns.value_or(85);
-  s.height = rows.value_or(25);
+  const std::string_view caption = options.title;
+  const std::string_view captionColor = options.titleColor;
+  s.width = options.columns;
+  s.height = options.rows;
   s.desktop = true;
   s.lastWindow = 0;
   t.setOemCharset();
   KTSETMODE(s.height, s.width);
   const auto [cellHeight, cellWidth] = fontCell(t.desktopWidthPixels(), s.width);
-  t.setFont(font.value_or("Lucida Console"), cellHeight, cellWidth);
+  t.setFont(options.font, cellHeight, cellWidth);
   t.setMainCaption(caption);
   t.setMouseMoveReporting(true);
   installRepaintHandler();
@@ -156,7 +152,8 @@ void DESKTOP(std::optional<std::string_view> title, std::optional<std::string_vi
   RSTOBJ(0);
   const int width = s.width, height = s.height;
   ADDOBJ(0, [width, height](int window) {
-    terminal::term().drawImage(window, {2, 0, height - 3, width}, "fundo1.jpg", false);
+    terminal::term().drawImage(window, {2, 0, height - 3, width}, "fundo1.jpg",
+                                 terminal::Terminal::ImageFit::Stretched);
   });
   t.repaintAll();
 }

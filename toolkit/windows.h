@@ -65,17 +65,29 @@ EnvRecord SAVENV(int top, int left, int bottom, int right);
 // position. The saved cells are not written back.
 void RSTENV(const EnvRecord& env);
 
-// Opens a framed window over (top, left)-(bottom, right) and answers its record. Box colour
-// and shadow are accepted and unused. Without keepColor the window opens bright white
-// ("w*/w*") and the caller's colour is put back; with it the caller's colour fills it.
-EnvRecord NBOX(int top, int left, int bottom, int right,
-               std::optional<std::string_view> boxColor = std::nullopt, std::optional<bool> shadow = std::nullopt,
-               std::optional<std::string_view> title = std::nullopt, std::optional<bool> keepColor = std::nullopt);
-// The application's window call: NBOX with the title as caption; the title colour is unused.
-EnvRecord WIN(int top, int left, int bottom, int right, std::optional<std::string_view> title = std::nullopt,
-              std::optional<std::string_view> titleColor = std::nullopt,
-              std::optional<std::string_view> boxColor = std::nullopt, std::optional<bool> shadow = std::nullopt,
-              std::optional<bool> keepColor = std::nullopt);
+// Each window's options, named at the call; what is not named keeps the default:
+//   WIN(5, 5, 10, 30, {.title = "Movimentos de mercadorias"})
+// Box colour, title colour and shadow are accepted and unused.
+struct BoxOptions {
+  std::string_view boxColor = "N*/W";
+  bool shadow = true;
+  std::string_view title;   // the window's caption
+  bool keepColor = false;   // the caller's colour fills the window instead of bright white
+};
+
+struct WindowOptions {
+  std::string_view title;
+  std::string_view titleColor = "W+/B";
+  std::string_view boxColor = "B*/W";
+  bool shadow = true;
+  bool keepColor = false;
+};
+
+// Opens a framed window over (top, left)-(bottom, right) and answers its record. Unless told to
+// keep the colour the window opens bright white ("w*/w*") and the caller's colour is put back.
+EnvRecord NBOX(int top, int left, int bottom, int right, const BoxOptions& options = {});
+// The application's window call: NBOX with the same title, colour and shadow.
+EnvRecord WIN(int top, int left, int bottom, int right, const WindowOptions& options = {});
 
 // Repaint table. RSTOBJ makes lists exist up to `window` and empties that one's.
 bool RSTOBJ(int window);
@@ -88,10 +100,16 @@ int KTPAINT(int window);
 // Makes KTPAINT the current terminal's repaint handler (DESKTOP does it).
 void installRepaintHandler();
 
+struct DesktopOptions {
+  std::string_view title = "Telvar On-Line xKTib";
+  std::string_view titleColor = "W+/BG";
+  int columns = 85;
+  int rows = 25;
+  std::string_view font = "Lucida Console";
+};
+
 // Sets up the main window once: size, font, caption, mouse, colours, the fixed lines and the
 // wallpaper "fundo1.jpg" over rows 2..H-3.
-void DESKTOP(std::optional<std::string_view> title = std::nullopt,
-             std::optional<std::string_view> titleColor = std::nullopt, std::optional<int> columns = std::nullopt,
-             std::optional<int> rows = std::nullopt, std::optional<std::string_view> font = std::nullopt);
+void DESKTOP(const DesktopOptions& options = {});
 
 }  // namespace toolkit

@@ -1,5 +1,7 @@
 #include "toolkit/windows.h"
 
+#include <functional>
+
 #include "toolkit/screen.h"
 #include "testing/screen_fixture.h"
 
@@ -13,7 +15,7 @@ TEST_F(WindowsTest, WinOpensBrightWhiteAndRstenvPutsColourAndCursorBack) {
   SETCOLOR("GR+/B");
   SETCURSOR(1);
   SETPOS(3, 4);
-  const EnvRecord env = WIN(5, 5, 10, 30, "Movimentos de mercadorias");
+  const EnvRecord env = WIN(5, 5, 10, 30, {.title = "Movimentos de mercadorias"});
 
   EXPECT_EQ(SETCOLOR(), "GR+/B");
   EXPECT_EQ(attrAt(7, 10), attr("w*/w*"));
@@ -36,14 +38,28 @@ TEST_F(WindowsTest, WinOpensBrightWhiteAndRstenvPutsColourAndCursorBack) {
 }
 
 TEST_F(WindowsTest, KeepColourFillsTheWindowWithTheCallersColour) {
-  SETCOLOR("W/B");
-  WIN(5, 5, 10, 30, "", {}, {}, {}, true);
-  EXPECT_EQ(attrAt(6, 6), attr("W/B"));
+  const struct {
+    const char* name;
+    std::function<EnvRecord()> open;
+    const char* fill;
+  } cases[] = {
+      {"WIN", [] { return WIN(5, 5, 10, 30); }, "w*/w*"},
+      {"WIN keeping", [] { return WIN(5, 5, 10, 30, {.keepColor = true}); }, "W/B"},
+      {"NBOX", [] { return NBOX(5, 5, 10, 30); }, "w*/w*"},
+      {"NBOX keeping", [] { return NBOX(5, 5, 10, 30, {.title = "caixa", .keepColor = true}); }, "W/B"},
+  };
+  for (const auto& c : cases) {
+    SETCOLOR("W/B");
+    const EnvRecord env = c.open();
+    EXPECT_EQ(attrAt(6, 6), attr(c.fill)) << c.name;
+    EXPECT_EQ(SETCOLOR(), "W/B") << c.name;
+    RSTENV(env);
+  }
 }
 
 TEST_F(WindowsTest, RstenvAlwaysClosesTheTopmostWindow) {
-  const EnvRecord outer = WIN(3, 3, 15, 60, "fora");
-  const EnvRecord inner = WIN(5, 5, 10, 30, "dentro");
+  const EnvRecord outer = WIN(3, 3, 15, 60, {.title = "fora"});
+  const EnvRecord inner = WIN(5, 5, 10, 30, {.title = "dentro"});
   ASSERT_EQ(inner.window, 2);
   RSTENV(outer);  // the wrong order still closes the topmost one
   EXPECT_EQ(term.topWindow(), 1);
@@ -53,8 +69,8 @@ TEST_F(WindowsTest, RstenvAlwaysClosesTheTopmostWindow) {
 }
 
 TEST_F(WindowsTest, RefusedWindowGivesARecordThatClosesNothing) {
-  WIN(3, 3, 15, 60, "fora");
-  const EnvRecord bad = WIN(20, 70, 30, 90, "fora da tela");
+  WIN(3, 3, 15, 60, {.title = "fora"});
+  const EnvRecord bad = WIN(20, 70, 30, 90, {.title = "fora da tela"});
   EXPECT_EQ(bad.window, 0);
   EXPECT_EQ(term.terminalErrors().size(), 1u);
   RSTENV(bad);
@@ -138,7 +154,7 @@ TEST_F(WindowsTest, DesktopFontCellFollowsTheDesktopWidth) {
   } cases[] = {{1024, 12, 29}, {1280, 12, 29}, {800, 9, 22}, {1023, 9, 22}, {640, 8, 18}, {799, 8, 18}};
   for (const auto& c : cases) {
     term.setDesktopWidthPixels(c.pixels);
-    DESKTOP("Movaris - Controle de estoque", {}, {}, {}, "Times News Roman");
+    DESKTOP({.title = "Movaris - Controle de estoque", .font = "Times News Roman"});
     EXPECT_EQ(term.fontCellWidth(), c.width) << c.pixels;
     EXPECT_EQ(term.fontCellHeight(), c.height) << c.pixels;
     EXPECT_EQ(term.fontFace(), "Times News Roman");

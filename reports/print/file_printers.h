@@ -9,11 +9,11 @@
 namespace print {
 
 // Jobs land in FOLDER as 000001-TITLE.prn, 000002-..., in printing order (one numbering for
-// every extension in the folder). Each is written to a hidden temporary file (.job-PID.tmp,
-// locked while it is written), synced and then linked to its name, so a reader never sees half
-// a job and an earlier job (also another station's) is never overwritten. A temporary file that
-// a killed station left is removed by the next job: its process is gone from this machine and
-// no station holds its lock.
+// every extension in the folder). Each is written to a hidden scratch file (.job.~PID-n, locked
+// while it is written), synced and then linked to its name (store/engine/new_file.h), so a
+// reader never sees half a job and an earlier job (also another station's) is never
+// overwritten. A scratch file that a killed station left is removed by the next job: its
+// process is gone from this machine and no station holds its lock.
 class FolderPrinter final : public Printer {
  public:
   explicit FolderPrinter(std::string folder, std::string extension = ".prn")

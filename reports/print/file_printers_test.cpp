@@ -99,7 +99,7 @@ TEST(FolderPrinter, TheNextJobRemovesWhatAKilledPrintLeft) {
   core::testing::TempFolder temp("estoque-jobs");
   const fs::path folder = temp.path() / "impressos";
   fs::create_directories(folder);
-  const auto scratchOf = [&](long pid) { return folder / (".job-" + std::to_string(pid) + ".tmp"); };
+  const auto scratchOf = [&](long pid) { return folder / (".job.~" + std::to_string(pid) + "-0"); };
   const auto lockedScratch = [](const fs::path& path) {
     const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
     struct flock fl {};

@@ -1,10 +1,11 @@
 #include "reports/print/print_layout.h"
 
+#include <algorithm>
 #include <cstdio>
-
-#include "core/picture.h"
+#include <optional>
 
 #include "core/cp850.h"
+#include "core/decimal_units.h"
 #include "reports/print/print_output.h"
 #include "store/catalogue.h"
 #include "store/engine/workspace.h"
@@ -17,13 +18,57 @@ namespace {
 
 constexpr int kPageBreakRow = 50;
 
-// A number with its decimals and no separators, as wide as it needs (at least `width`).
-std::string fullWidth(double v, int width, int decimals) {
-  char buffer[64];
-  double rounded = core::roundHalfAway(v, decimals);
-  if (rounded == 0) rounded = 0;  // no "-0.00"
-  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, rounded);
-  return buffer;
+// A number with its decimals and no separators, as "%.*f" writes it rounded half away from
+// zero; answers its length. The room holds every digit of any double with a field's decimals.
+constexpr std::size_t kFullTextRoom = 400;
+int writeFullText(char (&text)[kFullTextRoom], double v, int decimals) {
+  if (const std::optional<core::DecimalUnits> rounded = core::decimalUnits(v, decimals))
+    return core::writeUnits(text, *rounded);
+  double r = core::roundHalfAway(v, decimals);
+  if (r == 0) r = 0;  // no "-0.00"
+  const int length = std::snprintf(text, sizeof text, "%.*f", decimals, r);
+  return std::clamp(length, 0, static_cast<int>(sizeof text) - 1);
+}
+
+// The same, as wide as it needs and at least `width`, blanks before it; `zeros` puts zeros in
+// place of the blanks, after the sign ("  -12.50" becomes "-0012.50").
+void appendFullWidth(std::string& out, double v, int width, int decimals, bool zeros = false) {
+  char text[kFullTextRoom];
+  const int length = writeFullText(text, v, decimals);
+  const std::size_t pad = length < width ? static_cast<std::size_t>(width - length) : 0;
+  const bool signFirst = zeros && pad > 0 && text[0] == '-';
+  if (signFirst) out += '-';
+  out.append(pad, zeros ? '0' : ' ');
+  out.append(text + (signFirst ? 1 : 0), static_cast<std::size_t>(length - (signFirst ? 1 : 0)));
+}
+
+// The amount in the picture "99,999.99" when it fits it: the integer digits right-aligned in
+// the five places with the comma before the last three, a lone 0 before the point, the sign
+// touching the digits (in the comma's place when it is blank). False when the picture would
+// show asterisks.
+bool appendPictured(std::string& out, double amount) {
+  const std::optional<core::DecimalUnits> rounded = core::decimalUnits(amount, 2);
+  if (!rounded || rounded->units >= 10000000) return false;
+  const bool negative = rounded->negative && rounded->units != 0;
+  char text[9] = {' ', ' ', ' ', ' ', ' ', ' ', '.', '0', '0'};
+  const std::uint64_t cents = rounded->units % 100;
+  text[7] = static_cast<char>('0' + cents / 10);
+  text[8] = static_cast<char>('0' + cents % 10);
+  constexpr int kDigitPlaces[] = {5, 4, 3, 1, 0};
+  std::uint64_t whole = rounded->units / 100;
+  int digits = 0;
+  do {
+    text[kDigitPlaces[digits++]] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (digits >= 4) text[2] = ',';
+  if (negative) {
+    constexpr int kSignPlace[] = {-1, 4, 3, 2, 0, -1};  // by the count of integer digits
+    if (kSignPlace[digits] < 0) return false;
+    text[kSignPlace[digits]] = '-';
+  }
+  out.append(text, sizeof text);
+  return true;
 }
 
 }  // namespace
@@ -43,10 +88,14 @@ void MONTACAB() {
   w.select(remembered);
 }
 
+void appendMoney(std::string& line, double amount) {
+  if (!appendPictured(line, amount)) appendFullWidth(line, amount, 9, 2);
+}
+
 std::string money(double amount) {
-  const std::string pictured = core::transform(core::Value::number(amount, 10, 2), "99,999.99");
-  if (pictured.find('*') == std::string::npos) return pictured;
-  return fullWidth(amount, 9, 2);
+  std::string text;
+  appendMoney(text, amount);
+  return text;
 }
 
 void appendColumn(std::string& line, std::string_view next) {
@@ -54,19 +103,22 @@ void appendColumn(std::string& line, std::string_view next) {
   line += next;
 }
 
+void appendNatural(std::string& line, const core::Number& n) { appendFullWidth(line, n.value, n.width, n.decimals); }
+
+void appendZeroFilled(std::string& line, const core::Number& n) {
+  appendFullWidth(line, n.value, n.width, n.decimals, true);
+}
+
 std::string natural(const core::Value& number) {
-  const core::Number n = number.number();
-  return fullWidth(n.value, n.width, n.decimals);
+  std::string text;
+  appendNatural(text, number.number());
+  return text;
 }
 
 std::string zeroFilled(const core::Value& number) {
-  std::string text = natural(number);
-  const bool negative = text.find('-') != std::string::npos;
-  std::string digits;
-  for (char c : text)
-    if (c != ' ' && c != '-') digits += c;
-  const std::size_t width = text.size() - (negative ? 1 : 0);
-  return (negative ? "-" : "") + std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
+  std::string text;
+  appendZeroFilled(text, number.number());
+  return text;
 }
 
 void addRounded(double& total, double amount) { total += core::roundHalfAway(amount, 2); }

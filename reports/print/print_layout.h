@@ -26,6 +26,7 @@ void MONTACAB();
 // digit: an amount that does not fit keeps its nine positions without the thousands separator
 // (123456.78), and one still wider is written in full (1234567.89), pushing what follows right.
 std::string money(double amount);
+void appendMoney(std::string& line, double amount);
 
 // A line's next column: `next` follows `line` with one blank between them whatever their
 // widths. A column that opens with its own blanks (an amount narrower than its picture) follows
@@ -38,6 +39,8 @@ void appendColumn(std::string& line, std::string_view next);
 // wider than its width is written in full.
 std::string natural(const core::Value& number);
 std::string zeroFilled(const core::Value& number);
+void appendNatural(std::string& line, const core::Number& number);
+void appendZeroFilled(std::string& line, const core::Number& number);
 
 // Adds an amount rounded half away from zero to two decimals, so that a total equals the sum
 // of the amounts printed on its lines.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cp850.h"
+#include "core/picture.h"
 #include "reports/print/print_test_fixture.h"
 
 namespace print {
@@ -21,8 +22,24 @@ TEST(PrintedMoney, FitsTheUsualPictureAndNeverPrintsAsterisksOrLosesDigits) {
       // Too wide for the separator: the same nine positions without it, then wider.
       {100000, "100000.00"},     {123456.78, "123456.78"},  {999999.99, "999999.99"},
       {1000000, "1000000.00"},   {-12345.67, "-12345.67"},  {-123456.7, "-123456.70"},
+      // The sign touches the digits, in the comma's place when that is blank.
+      {-0.5, "    -0.50"},       {-12.3, "   -12.30"},    {-123.45, "  -123.45"},
+      {-1234.5, "-1,234.50"},    {-0.004, "     0.00"},   {2.675, "     2.68"},
+      {12345678.9, "12345678.90"},
   };
   for (const Case& c : cases) EXPECT_EQ(money(c.amount), c.printed) << c.amount;
+}
+
+// Every amount the picture shows is printed as the picture shows it.
+TEST(PrintedMoney, IsThePicturesTextWhereverItFits) {
+  for (long cents = -10000000; cents <= 10000000; cents += 997) {
+    for (double amount : {static_cast<double>(cents) / 100, static_cast<double>(cents) / 300}) {
+      const std::string pictured = core::transform(core::Value::number(amount, 10, 2), "99,999.99");
+      if (pictured.find('*') == std::string::npos) {
+        ASSERT_EQ(money(amount), pictured) << amount;
+      }
+    }
+  }
 }
 
 TEST(PrintedNumbers, NaturalWidthAndZeroFilled) {

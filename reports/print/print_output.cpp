@@ -9,6 +9,7 @@
 #include "core/cp850.h"
 #include "core/value.h"
 #include "core/wrap_lines.h"
+#include "store/engine/new_file.h"
 #include "toolkit/screen.h"
 #include "toolkit/terminal/terminal.h"
 
@@ -32,20 +33,11 @@ OutputState& out() {
   return s;
 }
 
-// Replaces `path` by the bytes, written to a temporary file first so that a reader never sees
-// half of them.
+// Replaces `path` by the bytes, whole on disk before it takes the name, so a reader never sees
+// half of them; two stations printing to one file at once each write a scratch file of their own.
 PrintStatus replaceFile(const std::string& path, const std::string& bytes) {
-  const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return PrintStatus::failure(reasonFor(errno));
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    std::remove(temp.c_str());
-    return PrintStatus::failure(reasonFor(err));
-  }
-  return {};
+  const engine::Status s = engine::replaceWith(path, bytes);
+  return s.ok() ? PrintStatus{} : PrintStatus::failure(reasonFor(s.osCode));
 }
 
 PrintStatus sendTo(const OutputState& s) {

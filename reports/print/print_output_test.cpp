@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "core/temp_folder.h"
 #include "reports/print/memory_printer.h"
 #include "reports/print/print_test_fixture.h"
+#include "store/engine/failing_steps.h"
+#include "testing/station_process.h"
 
 namespace print {
 namespace {
@@ -108,6 +112,87 @@ TEST_F(PrintOutputTest, AFileTargetThatCannotBeWrittenIsAFailureNotSilence) {
   for (const std::string& line : failureLines(status, 56)) told += line + " ";
   EXPECT_NE(told.find("/nonexistent-folder/balanco.txt"), std::string::npos) << told;
   EXPECT_NE(told.find("A pasta ou o dispositivo n\xC6o existe."), std::string::npos) << told;
+}
+
+// A job for a file target is whole on disk before it takes the file's name: a step that fails
+// (a full disk, an I/O error on the sync or the rename) is told, and leaves the earlier file as it
+// was and nothing beside it.
+TEST_F(PrintOutputTest, AFileTargetTakesTheJobOnlyOnceItIsOnDisk) {
+  using engine::faults::Op;
+  struct Case {
+    const char* what;
+    std::optional<Op> failing;
+    int err;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"nothing fails", std::nullopt, 0, ""},
+      {"the folder refuses a new file", Op::Create, EACCES, "permiss\xC6o para gravar"},
+      {"the disk fills up", Op::Write, ENOSPC, "O disco est\xA0 cheio."},
+      {"the sync fails", Op::Sync, EIO, "digo 5)"},
+      {"the rename fails", Op::Rename, EIO, "digo 5)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::testing::TempFolder folder("estoque-target");
+    const std::string file = (folder.path() / "balanco.txt").string();
+    { std::ofstream(file) << "an earlier preview"; }
+    std::vector<Op> steps;  // those that serve the target, in order
+    std::optional<engine::testing::FailingSteps> fault;
+    if (c.failing) fault.emplace(*c.failing, c.err, "balanco.txt");
+    engine::faults::ScopedFaults seen([&](const engine::faults::Step& step) {
+      if (engine::testing::stepFile(step).ends_with("balanco.txt")) steps.push_back(step.op);
+      return engine::faults::Answer{};
+    });
+    setPrinterTarget(file);
+    setDevice(Device::Printer, "BALANCO");
+    printAt(0, 0, "novo");
+    const PrintStatus status = setDevice(Device::Screen);
+    setPrinterTarget(kLpt1);
+    EXPECT_EQ(status.ok, !c.failing);
+    EXPECT_EQ(testing::readFile(file), c.failing ? "an earlier preview" : "novo");
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path())) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"balanco.txt"});
+    if (c.failing) {
+      std::string lines;
+      for (const std::string& line : failureLines(status, 200)) lines += line + " ";
+      EXPECT_NE(lines.find(c.told), std::string::npos) << lines;
+      continue;
+    }
+    const auto sync = std::find(steps.begin(), steps.end(), Op::Sync);
+    EXPECT_LT(sync - steps.begin(), std::find(steps.begin(), steps.end(), Op::Rename) - steps.begin())
+        << "synced before the rename";
+  }
+}
+
+// Two stations previewing into one file at once: each job is written apart and arrives whole,
+// and the file holds one of them.
+TEST_F(PrintOutputTest, TwoStationsPrintingToOneFileEachDeliverAWholeJob) {
+  core::testing::TempFolder folder("estoque-target");
+  const std::string file = (folder.path() / "balanco.txt").string();
+  constexpr int kJobs = 150;
+  const auto job = [](char station, int i) { return std::string(static_cast<std::size_t>(100 + i * 37 % 4000), station); };
+  const auto printMany = [&](char station) {
+    bool all = true;
+    setPrinterTarget(file);
+    for (int i = 0; i < kJobs; ++i) {
+      setDevice(Device::Printer, "BALANCO");
+      printAt(0, 0, job(station, i));
+      all = setDevice(Device::Screen).ok && all;
+    }
+    setPrinterTarget(kLpt1);
+    return all;
+  };
+  testkit::Station other([&] { return printMany('B') ? 0 : 1; });
+  EXPECT_TRUE(printMany('A'));
+  EXPECT_EQ(other.exitCode(), 0);
+  const std::string last = testing::readFile(file);
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ(last, std::string(last.size(), last[0])) << "one station's job, whole";
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(folder.path())) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"balanco.txt"});
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #include "reports/print/print_run.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
 #include "reports/print/print_layout.h"
 #include "reports/print/print_output.h"
 #include "reports/print/printer.h"
+#include "store/engine/file_system.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/screen.h"
 #include "toolkit/terminal/terminal.h"
@@ -37,14 +38,16 @@ bool stillWaitForPrinter() {
   return waitOn;
 }
 
-// Device to the printer, header, body, optional eject, back to the screen: one job.
-PrintStatus writeDocument(const PrintRun& run, bool eject) {
+enum class PageEject { Eject, None };
+
+// Device to the printer, header, body, the eject when asked for, back to the screen: one job.
+PrintStatus writeDocument(const PrintRun& run, PageEject eject) {
   std::optional<toolkit::EnvRecord> wait;
   if (!run.waitText.empty()) wait = toolkit::MSGBOX(run.waitText);
   setDevice(Device::Printer, run.name);
   if (run.header) MONTACAB();
   if (run.body) run.body();
-  if (eject) EJECT();
+  if (eject == PageEject::Eject) EJECT();
   setStallQuestion(stillWaitForPrinter);
   PrintStatus status = setDevice(Device::Screen);
   setStallQuestion(nullptr);
@@ -56,11 +59,14 @@ void showFailure(const PrintStatus& status) {
   if (!status.ok) toolkit::MSGBOX1(failureLines(status, kNoticeWidth));
 }
 
+// The file's text; empty when it cannot be read.
 std::string fileText(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  const int fd = engine::fileSystem().open(path, O_RDONLY, 0);
+  if (fd < 0) return text;
+  if (engine::readAll(fd, text) != 0) text.clear();
+  ::close(fd);
+  return text;
 }
 
 }  // namespace
@@ -74,7 +80,7 @@ bool IMPRESSORA() {
 
 bool printReport(const PrintRun& run) {
   if (!confirmed(run)) return false;
-  const PrintStatus status = writeDocument(run, true);
+  const PrintStatus status = writeDocument(run, PageEject::Eject);
   showFailure(status);
   return status.ok;
 }
@@ -82,7 +88,7 @@ bool printReport(const PrintRun& run) {
 bool previewReport(const PrintRun& run) {
   if (!confirmed(run)) return false;
   setPrinterTarget(kPreviewFile);
-  const PrintStatus status = writeDocument(run, false);
+  const PrintStatus status = writeDocument(run, PageEject::None);
   setPrinterTarget(kLpt1);
   if (!status.ok) {
     showFailure(status);

@@ -9,6 +9,8 @@
 
 #include <sys/types.h>
 
+#include "store/engine/file_system.h"
+
 namespace engine::locks {
 
 inline constexpr off_t kRecordBase = 0x40000000;
@@ -17,8 +19,9 @@ inline constexpr off_t kAppendByte = kRecordBase - 1;
 
 inline off_t recordByte(long recno) { return kRecordBase + recno; }
 
-enum class Kind { Read, Write };
+using Kind = LockKind;
 
+// Each request goes through the program's file system (file_system.h).
 // One attempt. Answers 0 when granted, EAGAIN when another open file holds a conflicting
 // lock, or another errno.
 int tryLock(int fd, off_t offset, Kind kind);

@@ -1,5 +1,6 @@
-// Test support: runs an operation in a child station that stops at its k-th file step (write,
-// sync, rename or file creation), as a process crash or as a machine crash. A machine crash
+// Test support: runs an operation in a child station that stops at its k-th file step that
+// changes the disk (a creation, write, sync, rename or removal), as a process crash or as a
+// machine crash. A machine crash
 // also loses what the operating system had not yet put on disk: every write made after its
 // file's last sync is undone, from the bytes the child noted before each write.
 #pragma once
@@ -16,7 +17,7 @@
 #include <vector>
 
 #include "store/engine/failing_steps.h"
-#include "store/engine/file_io.h"
+#include "store/engine/faulty_file_system.h"
 #include "testing/station_process.h"
 
 namespace engine::testing {
@@ -44,23 +45,24 @@ inline std::string fromHex(const std::string& hex) {
 }
 
 // In the child: notes each write's previous bytes and each sync in `log` (one line each),
-// and ends the process at step `stopAt`.
+// and ends the process at the disk-changing step `stopAt`.
 inline void noteStepsAndStopAt(int stopAt, const std::string& log) {
   auto steps = std::make_shared<int>(0);
-  fileio::setHook([steps, stopAt, log](const fileio::Step& step) {
-    if (++*steps == stopAt) return fileio::Answer{fileio::Fault::Crash, 0};
+  faults::inject([steps, stopAt, log](const faults::Step& step) {
+    if (!faults::changesDisk(step.op)) return faults::Answer{};
+    if (++*steps == stopAt) return faults::Answer{faults::Fault::Crash, 0};
     std::ofstream out(log, std::ios::app);
-    if (step.op == fileio::Op::Write) {
+    if (step.op == faults::Op::Write) {
       struct stat st {};
       fstat(step.fd, &st);
       std::string before(step.size, '\0');
       const ssize_t got = pread(step.fd, before.data(), step.size, step.at);
       before.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
       out << "W " << pathOfFd(step.fd) << ' ' << step.at << ' ' << st.st_size << ' ' << toHex(before) << "-\n";
-    } else if (step.op == fileio::Op::Sync) {
+    } else if (step.op == faults::Op::Sync) {
       out << "S " << pathOfFd(step.fd) << "\n";
     }
-    return fileio::Answer{};
+    return faults::Answer{};
   });
 }
 
@@ -123,8 +125,8 @@ inline CrashRun runUntilStep(int stopAt, CrashModel model, const std::string& lo
   for (ssize_t r; (r = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(r));
   ::close(fds[0]);
   const int code = station.exitCode();
-  EXPECT_TRUE(code == 0 || code == fileio::kCrashExit) << "step " << stopAt << ": exit " << code;
-  run.crashed = code == fileio::kCrashExit;
+  EXPECT_TRUE(code == 0 || code == faults::kCrashExit) << "step " << stopAt << ": exit " << code;
+  run.crashed = code == faults::kCrashExit;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) run.released.push_back(line);
   if (model == CrashModel::Machine) loseUnsyncedWrites(log);

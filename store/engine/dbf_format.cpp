@@ -45,16 +45,46 @@ std::string checkField(const FieldSpec& f) {
   return checkShape(f);
 }
 
-double parseNumber(const char* p, int width) {
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The common form of a stored number, "   -123.45": blanks, a minus, digits, a point and
+// digits, at most fifteen digits in all. Its digits as a whole number and the power of ten it
+// divides by are exact doubles, so one division gives the nearest double, as from_chars does.
+bool parsePlain(const char* p, int width, double& out) {
+  const char* end = p + width;
+  auto digit = [&] { return p < end && static_cast<unsigned>(*p - '0') < 10; };
+  while (p < end && *p == ' ') ++p;
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t digits = 0;  // wraps only past the digits taken
+  const char* first = p;
+  while (digit()) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  long count = p - first;
+  long decimals = 0;
+  if (count > 0 && p < end && *p == '.') {
+    const char* fraction = ++p;
+    while (digit()) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    decimals = p - fraction;
+    if (decimals == 0) return false;
+    count += decimals;
+  }
+  if (p != end || count == 0 || count > 15) return false;
+  const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
+  out = negative ? -magnitude : magnitude;
+  return true;
+}
+
+}  // namespace
+
+double storedNumber(const char* p, int width) {
+  double v = 0;
+  if (parsePlain(p, width, v)) return v;
   std::string_view s = core::trim(std::string_view(p, static_cast<std::size_t>(width)));
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  double v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   // from_chars also takes "inf" and "nan"; to dBASE they are text that is not a number.
   return r.ec == std::errc() && std::isfinite(v) ? v : 0.0;
 }
-
-}  // namespace
 
 int headerLengthOf(std::string_view first32) {
   if (first32.size() < kHeaderSize) return 0;
@@ -154,7 +184,7 @@ std::string blankRecord(int recordLength) { return std::string(static_cast<std::
 core::Value decodeField(const FieldSpec& def, const char* p) {
   const auto width = static_cast<std::size_t>(def.width);
   switch (def.type) {
-    case 'N': return core::Value::number(parseNumber(p, def.width), def.width, def.decimals);
+    case 'N': return core::Value::number(storedNumber(p, def.width), def.width, def.decimals);
     case 'D': {
       auto d = core::Date::parseStored(std::string_view(p, width));
       return core::Value(d ? *d : core::Date());

@@ -59,6 +59,8 @@ std::uint32_t readCount(const unsigned char* bytes4);
 std::string blankRecord(int recordLength);
 
 core::Value decodeField(const FieldSpec& def, const char* bytes);
+// The number a numeric field's bytes hold: 0 for blanks and for text that is not a number.
+double storedNumber(const char* bytes, int width);
 
 enum class EncodeResult { Ok, WrongType, TooWide };
 // Writes the value into the field's bytes; on failure the bytes are left untouched.

@@ -4,7 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <functional>
 #include <sstream>
 
@@ -76,6 +80,43 @@ TEST(DbfFormat, FieldDecoding) {
   EXPECT_TRUE(decodeField({"D", 'D', 8, 0}, "2026XX01").date().empty());
   for (const char* t : {"T", "t", "Y", "y"}) EXPECT_TRUE(decodeField({"L", 'L', 1, 0}, t).logical()) << t;
   for (const char* f : {"F", "N", "?", " "}) EXPECT_FALSE(decodeField({"L", 'L', 1, 0}, f).logical()) << f;
+}
+
+// A stored number reads as the nearest double to its digits, whatever form the writer gave it.
+TEST(DbfFormat, StoredNumbersReadAsTheNearestDoubleToTheirDigits) {
+  const struct {
+    const char* bytes;
+    double value;
+  } cases[] = {
+      {"   12.34", 12.34},         {"  -12.34", -12.34},     {"    0.10", 0.1},
+      {"     -.5", -0.5},          {"     1.", 1},           {"  +12.5 ", 12.5},    // foreign writers
+      {"12.5    ", 12.5},          {"1e2     ", 100},        {"  12abc ", 12},      // a leading number counts
+      {"        ", 0},             {"   -    ", 0},          {"     inf", 0},       {"   nan  ", 0},
+      {"    1 2 ", 1},             {"12345678901234567890", 12345678901234567890.0},
+      {"1234567890.12345", 1234567890.12345},  // fifteen digits: still read whole
+  };
+  for (const auto& c : cases) {
+    const int width = static_cast<int>(std::strlen(c.bytes));
+    EXPECT_EQ(storedNumber(c.bytes, width), c.value) << '"' << c.bytes << '"';
+  }
+  // Numbers as this engine writes them, against the library's reading of the same text.
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<long long> digits(-999999999999999, 999999999999999);
+  std::uniform_int_distribution<int> places(0, 15);
+  for (int i = 0; i < 50000; ++i) {
+    const long long whole = digits(random) >> (i % 48);
+    const int decimals = std::min(places(random), 14);
+    std::string text = std::to_string(whole < 0 ? -whole : whole);
+    if (decimals > 0) {
+      if (text.size() <= static_cast<std::size_t>(decimals)) text.insert(0, static_cast<std::size_t>(decimals) + 1 - text.size(), '0');
+      text.insert(text.size() - static_cast<std::size_t>(decimals), ".");
+    }
+    if (whole < 0) text.insert(0, "-");
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const std::string field = std::string(20 - std::min<std::size_t>(20, text.size()), ' ') + text;
+    ASSERT_EQ(storedNumber(field.data(), static_cast<int>(field.size())), expected) << '"' << field << '"';
+  }
 }
 
 // Damaged files: the record count in force is the smaller of the header's and the file's.

@@ -11,7 +11,7 @@
 
 #include "core/clock.h"
 #include "store/engine/byte_locks.h"
-#include "store/engine/file_io.h"
+#include "store/engine/file_system.h"
 #include "store/engine/lock_wait.h"
 #include "store/engine/table_writer.h"
 
@@ -19,10 +19,11 @@ namespace engine {
 namespace {
 
 // Read-ahead block sizes: the first block after a jump, its growth while a scan goes on, and
-// the largest block.
+// the largest block. A scan reads each block right after the kernel copied it in: a quarter of
+// a megabyte is still in the processor's cache then (a whole megabyte scanned slower).
 constexpr std::size_t kFirstBlockBytes = 64 * 1024;
 constexpr std::size_t kBlockGrowth = 4;
-constexpr std::size_t kBlockBytes = 1024 * 1024;
+constexpr std::size_t kBlockBytes = 256 * 1024;
 // A read-ahead block serves a scan for this long; later reads go to the file again, so a
 // change released by another station shows up at the next read of its record.
 constexpr std::int64_t kBlockFreshMs = 20;
@@ -36,28 +37,15 @@ Status writeFailure(int err) {
 }
 
 Status pwriteAll(int fd, const char* p, std::size_t n, off_t at) {
-  while (n > 0) {
-    ssize_t w = fileio::pwrite(fd, p, n, at);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return writeFailure(w < 0 ? errno : ENOSPC);
-    p += w;
-    n -= static_cast<std::size_t>(w);
-    at += w;
-  }
+  if (int err = fileSystem().write(fd, p, n, at); err != 0) return writeFailure(err);
   return Status::success();
 }
 
 // Reads up to n bytes; answers the count read (short only at the end of the file) or -errno.
 ssize_t preadFull(int fd, char* out, std::size_t n, off_t at) {
-  std::size_t done = 0;
-  while (done < n) {
-    ssize_t r = pread(fd, out + done, n - done, at + static_cast<off_t>(done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return -errno;
-    if (r == 0) break;
-    done += static_cast<std::size_t>(r);
-  }
-  return static_cast<ssize_t>(done);
+  std::size_t got = 0;
+  if (int err = fileSystem().read(fd, out, n, at, got); err != 0) return -err;
+  return static_cast<ssize_t>(got);
 }
 
 }  // namespace
@@ -69,14 +57,6 @@ std::function<void(const std::string&)>& beforeMarkerLock() {
   return hook;
 }
 
-// Whether the open file is still the one the folder names: a compaction at another station
-// renames a new file over the old one, and a station that opened the old one just before must
-// not work on it (its writes would go to a file nobody opens again).
-bool stillNamed(int fd, const std::string& path) {
-  struct stat open {}, named {};
-  if (fstat(fd, &open) != 0 || ::stat(path.c_str(), &named) != 0) return false;
-  return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
 
 }  // namespace
 
@@ -92,9 +72,9 @@ Table::OpenResult Table::open(const std::string& path, bool exclusive, std::uniq
 void Table::setBeforeMarkerLock(std::function<void(const std::string&)> hook) { beforeMarkerLock() = std::move(hook); }
 
 Table::OpenResult Table::openOnce(const std::string& path, bool exclusive, std::unique_ptr<Table>& out, Status& status) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = fileSystem().open(path, O_RDWR, 0);
   if (fd < 0) {
-    status = Status::failure(kGenOpen, errno, "open", "Open error");
+    status = Status::failure(kGenOpen, -fd, "open", "Open error");
     return OpenResult::Failed;
   }
   std::unique_ptr<Table> t(new Table());
@@ -108,11 +88,15 @@ Table::OpenResult Table::openOnce(const std::string& path, bool exclusive, std::
     status = Status::failure(kGenOpen, err, "lock", "Open error");
     return OpenResult::Failed;
   }
+  // A failed read is a read error, never taken for a damaged header.
   char first[kHeaderSize];
   ssize_t got = preadFull(fd, first, sizeof first, 0);
-  int headerLength = got == kHeaderSize ? headerLengthOf(std::string_view(first, sizeof first)) : 0;
-  std::string header(static_cast<std::size_t>(std::max(headerLength, kHeaderSize)), '\0');
-  got = preadFull(fd, header.data(), header.size(), 0);
+  std::string header;
+  if (got >= 0) {
+    const int headerLength = got == kHeaderSize ? headerLengthOf(std::string_view(first, sizeof first)) : 0;
+    header.resize(static_cast<std::size_t>(std::max(headerLength, kHeaderSize)));
+    got = preadFull(fd, header.data(), header.size(), 0);
+  }
   if (got < 0) {
     status = readFailure(static_cast<int>(-got));
     return OpenResult::Failed;
@@ -132,7 +116,7 @@ Table::OpenResult Table::openOnce(const std::string& path, bool exclusive, std::
 
 Table::~Table() {
   if (fd_ < 0) return;
-  if (unsynced_) fileio::fsync(fd_);
+  if (unsynced_) fileSystem().sync(fd_, SyncScope::All);
   ::close(fd_);  // gives back every lock of this open file
 }
 
@@ -236,7 +220,7 @@ Status Table::appendRecord(const char* record, long* recno) {
 
 Status Table::sync() {
   if (!unsynced_) return Status::success();
-  if (fileio::fdatasync(fd_) != 0) return writeFailure(errno);
+  if (int err = fileSystem().sync(fd_, SyncScope::Data); err != 0) return writeFailure(err);
   unsynced_ = false;
   return Status::success();
 }
@@ -252,10 +236,9 @@ Status Table::rewrite(const std::function<bool(const char* record)>& keep) {
     if (!keep(rec)) continue;
     if (Status s = writer.add(rec); !s.ok()) return s;
   }
-  int newFd = -1;
-  if (Status s = writer.finish(true, nullptr, &newFd); !s.ok()) return s;
+  if (Status s = writer.finish(OnExisting::Replace); !s.ok()) return s;
   ::close(fd_);
-  fd_ = newFd;
+  fd_ = writer.releaseFd();
   unsynced_ = false;
   dropBlock();
   layout_.headerLength = kHeaderSize + kDescriptorSize * static_cast<int>(fields.size()) + 1;

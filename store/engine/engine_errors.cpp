@@ -1,5 +1,7 @@
 #include "store/engine/engine_errors.h"
 
+#include "store/engine/file_system.h"
+
 namespace engine {
 namespace {
 
@@ -25,6 +27,13 @@ bool retryAfter(const Status& status, const std::string& fileName) {
   info.canRetry = true;
   info.canDefault = true;
   return raiseError(info) == ErrorAnswer::Retry;
+}
+
+bool readAllOrRaise(int fd, const std::string& fileName, std::string& text) {
+  int err;
+  while ((err = readAll(fd, text)) != 0 && retryAfter(Status::failure(kGenRead, err, "read", "Read error"), fileName)) {
+  }
+  return err == 0;
 }
 
 void raiseUsage(int genCode, const std::string& description, const std::string& fileName,

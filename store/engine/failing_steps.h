@@ -1,5 +1,5 @@
-// Test support: names the file a step of the file layer serves, and fails chosen steps as the
-// operating system would (a full disk, an I/O error, a refused rename).
+// Test support: names the file a step of the file system serves, and fails chosen steps as the
+// operating system would (a full disk, an I/O error, a refused rename, read or lock).
 #pragma once
 
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "store/engine/file_io.h"
-#include "store/engine/table_writer.h"
+#include "store/engine/faulty_file_system.h"
+#include "store/engine/new_file.h"
 
 namespace engine::testing {
 
@@ -20,9 +20,10 @@ inline std::string pathOfFd(int fd) {
   return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
 }
 
-// The file a step serves: the new name of a rename, the file created, the file open on a write
-// or sync. A scratch file "<file>.~PID-n" serves <file>, the file it will become.
-inline std::string stepFile(const fileio::Step& step) {
+// The file a step serves: the new name of a rename, the file opened, created, removed or
+// listed, the file open on a read, write, sync or lock. A scratch file "<file>.~PID-n" serves
+// <file>, the file it will become.
+inline std::string stepFile(const faults::Step& step) {
   std::string file = step.path ? std::string(step.path) : pathOfFd(step.fd);
   const std::size_t mark = file.rfind(kScratchMark);
   const std::size_t pid = mark + std::char_traits<char>::length(kScratchMark);
@@ -35,14 +36,13 @@ inline std::string stepFile(const fileio::Step& step) {
 // any file) fails with `err`.
 class FailingSteps {
  public:
-  FailingSteps(fileio::Op op, int err, std::string fileEnd = "") : failed_(std::make_shared<int>(0)) {
-    fileio::setHook([op, err, fileEnd = std::move(fileEnd), failed = failed_](const fileio::Step& step) {
-      if (step.op != op || !stepFile(step).ends_with(fileEnd)) return fileio::Answer{};
-      ++*failed;
-      return fileio::Answer{fileio::Fault::Fail, err};
-    });
-  }
-  ~FailingSteps() { fileio::setHook({}); }
+  FailingSteps(faults::Op op, int err, std::string fileEnd = "")
+      : failed_(std::make_shared<int>(0)),
+        faults_([op, err, fileEnd = std::move(fileEnd), failed = failed_](const faults::Step& step) {
+          if (step.op != op || !stepFile(step).ends_with(fileEnd)) return faults::Answer{};
+          ++*failed;
+          return faults::Answer{faults::Fault::Fail, err};
+        }) {}
   FailingSteps(const FailingSteps&) = delete;
   FailingSteps& operator=(const FailingSteps&) = delete;
 
@@ -50,6 +50,7 @@ class FailingSteps {
 
  private:
   std::shared_ptr<int> failed_;
+  faults::ScopedFaults faults_;  // over the faults already in place
 };
 
 }  // namespace engine::testing

@@ -198,15 +198,15 @@ TEST_F(FaultTest, CrashAtEveryStepLeavesTablesThatOpenWithEveryReleasedChange) {
 // takes the next append.
 TEST_F(FaultTest, FailedWritesSyncsAndRenamesReachTheErrorHookAndDamageNoTable) {
   struct Fault {
-    fileio::Op op;
+    faults::Op op;
     int err;
     const char* name;
   };
   const Fault faults[] = {
-      {fileio::Op::Write, ENOSPC, "disk full on write"}, {fileio::Op::Write, EIO, "I/O error on write"},
-      {fileio::Op::Sync, EIO, "I/O error on sync"},      {fileio::Op::Sync, ENOSPC, "disk full on sync"},
-      {fileio::Op::Rename, EIO, "I/O error on rename"},  {fileio::Op::Rename, ENOSPC, "disk full on rename"},
-      {fileio::Op::Create, ENOSPC, "disk full on create"},
+      {faults::Op::Write, ENOSPC, "disk full on write"}, {faults::Op::Write, EIO, "I/O error on write"},
+      {faults::Op::Sync, EIO, "I/O error on sync"},      {faults::Op::Sync, ENOSPC, "disk full on sync"},
+      {faults::Op::Rename, EIO, "I/O error on rename"},  {faults::Op::Rename, ENOSPC, "disk full on rename"},
+      {faults::Op::Create, ENOSPC, "disk full on create"},
   };
   for (const Operation& op : operations()) {
     for (const Fault& fault : faults) {
@@ -214,16 +214,16 @@ TEST_F(FaultTest, FailedWritesSyncsAndRenamesReachTheErrorHookAndDamageNoTable) 
       makeTable();
       errors.clear();
       int failed = 0;
-      fileio::setHook([&](const fileio::Step& step) {
-        if (step.op != fault.op) return fileio::Answer{};
+      faults::inject([&](const faults::Step& step) {
+        if (step.op != fault.op) return faults::Answer{};
         ++failed;
-        return fileio::Answer{fileio::Fault::Fail, fault.err};
+        return faults::Answer{faults::Fault::Fail, fault.err};
       });
       {
         Workspace ws;
         op.run(ws, folder(), [](const std::string&) {});
       }
-      fileio::setHook({});
+      faults::inject({});
       EXPECT_EQ(failed > 0, !errors.empty()) << where << ": " << failed << " failed steps, " << errors.size() << " errors";
       // Later failures may follow from the first (a copy of a sort that was not written).
       if (!errors.empty()) {

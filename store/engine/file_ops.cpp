@@ -1,5 +1,4 @@
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
@@ -11,66 +10,41 @@
 #include "store/engine/byte_locks.h"
 #include "store/engine/dbf_format.h"
 #include "store/engine/engine_errors.h"
-#include "store/engine/file_io.h"
+#include "store/engine/file_system.h"
 #include "store/engine/host_path.h"
+#include "store/engine/new_file.h"
 #include "store/engine/table_writer.h"
 #include "store/engine/workspace.h"
 
 namespace engine {
 namespace {
 
-Status writeCopy(int in, int out) {
+// Every byte of `in` written to the new file from its start.
+Status writeCopy(int in, NewFile& out) {
   std::vector<char> buffer(1 << 20);
-  off_t at = 0;
-  for (;;) {
-    ssize_t r = ::read(in, buffer.data(), buffer.size());
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return Status::failure(kGenRead, errno, "read", "Read error");
-    if (r == 0) break;
-    for (ssize_t done = 0; done < r;) {
-      ssize_t w = fileio::pwrite(out, buffer.data() + done, static_cast<std::size_t>(r - done), at);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return Status::failure(kGenWrite, w < 0 ? errno : ENOSPC, "write", "Write error");
-      done += w;
-      at += w;
-    }
+  for (off_t at = 0;;) {
+    std::size_t got = 0;
+    if (int err = fileSystem().read(in, buffer.data(), buffer.size(), at, got); err != 0)
+      return Status::failure(kGenRead, err, "read", "Read error");
+    if (got == 0) return Status::success();
+    if (Status s = out.write(std::string_view(buffer.data(), got), at); !s.ok()) return s;
+    at += static_cast<off_t>(got);
   }
-  if (fileio::fsync(out) != 0) return Status::failure(kGenWrite, errno, "fsync", "Write error");
-  return Status::success();
 }
 
 // The copy goes to a scratch file beside the target, is synced, and is then renamed over the
-// target: whoever reads the target sees the old file or the whole copy, never part of one.
+// target: whoever reads the target sees the old file or the whole copy, never part of one. The
+// scratch file's marker is held while it is written, so that no station clears it away as
+// abandoned (where the file system takes no lock, the check of the writer's process still
+// keeps it); a file replaced keeps its access.
 Status copyOnce(const std::string& from, const std::string& to) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return Status::failure(kGenOpen, errno, "open", "Open error");
-  const std::string scratch = to + kScratchMark + std::to_string(getpid()) + "-copy";
-  int out = fileio::create(scratch.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
-    int err = errno;
-    ::close(in);
-    return Status::failure(kGenCreate, err, "create", "Create error");
-  }
-  // Held while the copy is written, so that no station clears it away as abandoned (where the
-  // file system takes no lock, the check of the writer's process still keeps it).
-  if (locks::tryLock(out, locks::kOpenMarker, locks::Kind::Write) != 0) {
-    // written unmarked
-  }
-  if (int like = ::open(to.c_str(), O_RDONLY | O_CLOEXEC); like >= 0) {  // a file replaced keeps its access
-    takeOwnershipOf(out, like);
-    ::close(like);
-  }
-  Status status = writeCopy(in, out);
+  const int in = fileSystem().open(from, O_RDONLY, 0);
+  if (in < 0) return Status::failure(kGenOpen, -in, "open", "Open error");
+  NewFile out;
+  Status status = out.beginReplacing(to);
+  if (status.ok()) status = writeCopy(in, out);
   ::close(in);
-  if (::close(out) != 0 && status.ok()) status = Status::failure(kGenWrite, errno, "close", "Write error");
-  if (status.ok()) {
-    if (fileio::rename(scratch.c_str(), to.c_str()) != 0) status = Status::failure(kGenCreate, errno, "rename", "Create error");
-  }
-  if (!status.ok()) {
-    ::unlink(scratch.c_str());
-    return status;
-  }
-  syncFolderOf(to);
+  if (status.ok()) status = out.putInPlace(NewFile::Placement::Replace);
   return status;
 }
 
@@ -98,10 +72,9 @@ bool createTable(const std::string& path, const std::vector<FieldSpec>& fields) 
   while (true) {
     if (access(host.c_str(), F_OK) == 0) return false;
     TableWriter writer;
-    bool existed = false;
     Status s = writer.begin(host, fields);
-    if (s.ok()) s = writer.finish(false, &existed);
-    if (s.ok()) return !existed;
+    if (s.ok()) s = writer.finish(OnExisting::Keep);
+    if (s.ok()) return !writer.keptExisting();
     if (!retryAfter(s, host)) return false;
   }
 }
@@ -125,44 +98,43 @@ Status tryCopyFile(const std::string& source, const std::string& target) {
 Status replaceFile(const std::string& source, const std::string& target) {
   const std::string from = hostPath(source);
   const std::string to = replacedFile(hostPath(target));  // a symbolic link stays a link
-  if (int like = ::open(to.c_str(), O_RDONLY | O_CLOEXEC); like >= 0) {
-    if (int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+  if (int like = fileSystem().open(to, O_RDONLY, 0); like >= 0) {
+    if (int fd = fileSystem().open(from, O_RDONLY, 0); fd >= 0) {
       takeOwnershipOf(fd, like);
       ::close(fd);
     }
     ::close(like);
   }
-  if (fileio::rename(from.c_str(), to.c_str()) == 0) {
+  const int err = fileSystem().rename(from, to);
+  if (err == 0) {
     syncFolderOf(to);
     return Status::success();
   }
-  if (errno != EXDEV) return Status::failure(kGenCreate, errno, "rename", "Create error");
+  if (err != EXDEV) return Status::failure(kGenCreate, err, "rename", "Create error");
   Status status = copyOnce(from, to);
-  if (status.ok()) ::unlink(from.c_str());
+  if (status.ok()) fileSystem().remove(from);
   return status;
 }
 
-void eraseFile(const std::string& path) { ::unlink(hostPath(path).c_str()); }
+void eraseFile(const std::string& path) { fileSystem().remove(hostPath(path)); }
 
 namespace {
 
-// The names in the pattern's folder that its last part matches; stops at the first when `first`.
-std::vector<std::string> matching(const std::string& pattern, bool first) {
+enum class Names { First, All };
+
+// The names in the pattern's folder that its last part matches: all of them, or the first found.
+std::vector<std::string> matching(const std::string& pattern, Names wanted) {
   const std::string host = hostPath(pattern);
   const std::size_t slash = host.rfind('/');
   const std::string last = slash == std::string::npos ? host : host.substr(slash + 1);
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : host.substr(0, slash));
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return names;
-  while (dirent* e = readdir(dir)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (!matches(last, e->d_name)) continue;
-    names.emplace_back(e->d_name);
-    if (first) break;
+  std::vector<std::string> names, matched;
+  fileSystem().list(folderOf(host), names);
+  for (std::string& name : names) {
+    if (!matches(last, name.c_str())) continue;
+    matched.push_back(std::move(name));
+    if (wanted == Names::First) break;
   }
-  closedir(dir);
-  return names;
+  return matched;
 }
 
 }  // namespace
@@ -173,9 +145,9 @@ bool fileExists(const std::string& pathOrPattern) {
     struct stat st {};
     return ::stat(host.c_str(), &st) == 0;
   }
-  return !matching(pathOrPattern, true).empty();
+  return !matching(pathOrPattern, Names::First).empty();
 }
 
-std::vector<std::string> matchingFiles(const std::string& pattern) { return matching(pattern, false); }
+std::vector<std::string> matchingFiles(const std::string& pattern) { return matching(pattern, Names::All); }
 
 }  // namespace engine

@@ -77,7 +77,7 @@ TEST_F(FileOpsTest, ACopyFailureNamesTheFileItFailedOn) {
     const char* what;
     const char* source;
     const char* target;
-    std::optional<fileio::Op> failing;  // a step failed with ENOSPC
+    std::optional<faults::Op> failing;  // a step failed with ENOSPC
     int genCode;                        // as tryCopyFile answers it
     int osCode;
     const char* named;
@@ -85,9 +85,9 @@ TEST_F(FileOpsTest, ACopyFailureNamesTheFileItFailedOn) {
   const Case cases[] = {
       {"no source", "nada.dbf", "copia.cpy", {}, kGenOpen, ENOENT, "nada.dbf"},
       {"no target folder", "tabela.dbf", "sem-pasta/copia.cpy", {}, kGenCreate, ENOENT, "sem-pasta/copia.cpy"},
-      {"target disk full", "tabela.dbf", "copia.cpy", fileio::Op::Write, kGenWrite, ENOSPC, "copia.cpy"},
-      {"target not synced", "tabela.dbf", "copia.cpy", fileio::Op::Sync, kGenWrite, ENOSPC, "copia.cpy"},
-      {"target not renamed", "tabela.dbf", "copia.cpy", fileio::Op::Rename, kGenCreate, ENOSPC, "copia.cpy"},
+      {"target disk full", "tabela.dbf", "copia.cpy", faults::Op::Write, kGenWrite, ENOSPC, "copia.cpy"},
+      {"target not synced", "tabela.dbf", "copia.cpy", faults::Op::Sync, kGenWrite, ENOSPC, "copia.cpy"},
+      {"target not renamed", "tabela.dbf", "copia.cpy", faults::Op::Rename, kGenCreate, ENOSPC, "copia.cpy"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -114,16 +114,16 @@ TEST_F(FileOpsTest, ACopyFailureNamesTheFileItFailedOn) {
 TEST_F(FileOpsTest, ACopyHoldsItsScratchFileWhileWritingIt) {
   touch("tabela.dbf", "bytes");
   int heldBy = -1;
-  fileio::setHook([&](const fileio::Step& step) {
-    if (step.op == fileio::Op::Sync && heldBy < 0) {
+  faults::inject([&](const faults::Step& step) {
+    if (step.op == faults::Op::Sync && heldBy < 0) {
       const int probe = ::open(pathOfFd(step.fd).c_str(), O_RDWR);
       heldBy = locks::tryLock(probe, locks::kOpenMarker, locks::Kind::Write) == 0 ? 0 : 1;
       ::close(probe);
     }
-    return fileio::Answer{};
+    return faults::Answer{};
   });
   copyFile(path("tabela.dbf"), path("copia.cpy"));
-  fileio::setHook({});
+  faults::inject({});
   EXPECT_EQ(heldBy, 1);
   EXPECT_TRUE(errors.empty());
 }
@@ -135,7 +135,7 @@ std::string contents(const std::string& file) {
 
 // A copy or a replacement failing at any step leaves the target as it was and no scratch file.
 TEST_F(FileOpsTest, AFailedCopyOrReplacementKeepsTheOldTarget) {
-  for (fileio::Op failing : {fileio::Op::Write, fileio::Op::Sync, fileio::Op::Rename}) {
+  for (faults::Op failing : {faults::Op::Write, faults::Op::Sync, faults::Op::Rename}) {
     SCOPED_TRACE(static_cast<int>(failing));
     touch("novo", "new bytes");
     touch("alvo", "old bytes");
@@ -146,7 +146,7 @@ TEST_F(FileOpsTest, AFailedCopyOrReplacementKeepsTheOldTarget) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].osCode, ENOSPC);
     errors.clear();
-    EXPECT_EQ(replaced.ok(), failing != fileio::Op::Rename) << "a rename has no write or sync of its own";
+    EXPECT_EQ(replaced.ok(), failing != faults::Op::Rename) << "a rename has no write or sync of its own";
     EXPECT_EQ(contents(path("alvo")), replaced.ok() ? "new bytes" : "old bytes");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("")), std::filesystem::directory_iterator()),
               replaced.ok() ? 1 : 2);

@@ -113,7 +113,7 @@ void Workspace::sortTo(const std::string& target, const std::vector<SortKey>& ke
       }
       for (std::size_t i = 0; s.ok() && i < hi - lo; ++i) s = writer.add(&chunk[i * length]);
     }
-    if (s.ok()) s = writer.finish(true);
+    if (s.ok()) s = writer.finish(OnExisting::Replace);
   } while (!s.ok() && retryAfter(s, host));
   a.bof = false;
   a.loadFresh(saved);

@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "store/engine/new_file.h"
 #include "store/engine/status.h"
 #include "store/engine/workspace.h"
 
 namespace engine {
+
+// What finishing a table does when its final name already names a file.
+enum class OnExisting { Replace, Keep };
 
 class TableWriter {
  public:
@@ -22,36 +26,24 @@ class TableWriter {
   // symbolic link the link's target is replaced, not the link.
   Status begin(const std::string& finalPath, const std::vector<FieldSpec>& fields, int likeFd = -1);
   Status add(const char* record);  // one record of the table's record length
-  // Completes the file and moves it into place; with replace false an existing file is kept
-  // and `existed` is set. On success the open descriptor passes to the caller when `keepFd`
-  // is given (the exclusive open marker may already be locked on it).
-  Status finish(bool replace, bool* existed = nullptr, int* keepFd = nullptr);
-  int fd() const { return fd_; }
+  // Completes the file and moves it into place, or, told to keep an existing file and finding
+  // one, leaves that file alone (keptExisting() says so afterwards).
+  Status finish(OnExisting onExisting);
+  bool keptExisting() const { return keptExisting_; }
+  // The open descriptor of the finished file, handed to the caller, who closes it (the exclusive
+  // open marker may already be locked on it); -1 when it was handed over already.
+  int releaseFd() { return file_.releaseFd(); }
+  int fd() const { return file_.fd(); }
 
  private:
   Status flushBuffer();
-  std::string finalPath_;
-  std::string scratchPath_;
+  NewFile file_;
   std::string buffer_;
   std::vector<FieldSpec> fields_;
-  int fd_ = -1;
   int recordLength_ = 0;
   std::uint32_t count_ = 0;
   std::size_t written_ = 0;  // bytes already written after the header
+  bool keptExisting_ = false;
 };
-
-// Scratch files are named "<table file>" + kScratchMark + "PID-n".
-inline constexpr const char* kScratchMark = ".~";
-
-// The file a replacement must take the place of: the target of a symbolic link, so the link
-// stays a link; the path itself when it names no file yet.
-std::string replacedFile(const std::string& path);
-
-// Gives the file open on fd the mode, owner and group of the one open on likeFd (the owner only
-// where this user may set it).
-void takeOwnershipOf(int fd, int likeFd);
-
-// Syncs the folder holding path, so a rename in it survives a crash.
-void syncFolderOf(const std::string& path);
 
 }  // namespace engine

@@ -18,18 +18,17 @@ namespace engine {
 
 // One work area. Invariant: when a table is open, cur points at the current record's bytes
 // (blanks at the end position): into the table's read-ahead block while a scan serves it
-// (read only), else at rec. Changes are made in rec only (own() first); dirty says rec
-// differs from the file. The block is refilled only by the table's scans, and every caller
+// (read only), else at rec; with no table, at one blank. Changes are made in rec only (own()
+// first); dirty says rec differs from the file. The block is refilled only by the table's scans, and every caller
 // of those calls own() or moves the pointer first, so cur never sees a refilled block.
-struct Workspace::Area {
+struct Workspace::Area : Workspace::Position {
   std::unique_ptr<Table> table;
   std::string alias;
   Condition filter;
   std::string filterText;
   std::string rec;
-  const char* cur = nullptr;
   long recno = 0;
-  bool eof = true, bof = false, found = false, dirty = false;
+  bool bof = false, found = false, dirty = false;
   long lockedRecord = 0;  // the one record lock the station holds here; 0 when none
   std::uint64_t lockSerial = 0;  // when it was taken, on the workspace's count of locks taken
   bool appendHeld = false;
@@ -71,10 +70,7 @@ struct Workspace::Area {
   bool visible() const { return !filter || filter(); }
   long count() const { return table->count(); }
 
-  void refreshCount() {
-    while (retryAfter(table->refreshCount(), file())) {
-    }
-  }
+  void refreshCount();  // out of line: the scans stay small enough to inline
 
   // Makes rec hold the current record, so it can be changed or outlive the block.
   void own() {
@@ -91,16 +87,9 @@ struct Workspace::Area {
   // Invariant: a record of a shared table is written only under this station's lock on it (the
   // lock is where the record guard is asked); a change made without it is refused, not written.
   void flush() {
-    if (!dirty) return;
-    dirty = false;
-    if (!table->exclusive() && lockedRecord != recno) {
-      raiseUsage(kGenWrite, "Record not locked", file(), "WRITE");
-      loadFresh(recno);
-      return;
-    }
-    while (retryAfter(table->writeRecord(recno, rec.data()), file())) {
-    }
+    if (dirty) writeBack();
   }
+  void writeBack();  // out of line, as every path that waits on the file
 
   void setEnd() {
     recno = count() + 1;
@@ -123,21 +112,17 @@ struct Workspace::Area {
   }
 
   // Record n from the scan block, refilled when it no longer holds n or, when the scan
-  // looks at the clock for this record, no longer serves.
+  // looks at the clock for this record, no longer serves. Inline: a scan asks it at every
+  // record; the refill, once a block, is not.
   bool loadScanned(long n, bool forward, bool lookAtClock) {
     const char* p = table->held(n);
-    if (!p || (lookAtClock && !table->fresh())) {
-      own();  // the refill overwrites the block, and the error hook may look at the record
-      Status s;
-      while (!(s = table->scanRecord(n, forward, &p)).ok() && retryAfter(s, file())) {
-      }
-      if (!s.ok()) return false;
-    }
+    if (!p || (lookAtClock && !table->fresh())) return loadRefilled(n, forward);
     cur = p;
     recno = n;
     eof = false;
     return true;
   }
+  bool loadRefilled(long n, bool forward);
 
   // A scan looks at the clock for its first record and then once in every 32: the block
   // stays within its freshness by a few microseconds, and a long scan saves a call a record.
@@ -169,15 +154,7 @@ struct Workspace::Area {
     return nextVisible(from, [] { return true; });
   }
 
-  long prevVisible(long from) {
-    ClockLooks clock;
-    for (long n = std::min(from, count()); n >= 1; --n) {
-      if (!loadScanned(n, false, clock.due())) return 0;
-      if (visible()) return n;
-    }
-    return 0;
-  }
-
+  long prevVisible(long from);
   void top() {
     table->dropBlock();
     refreshCount();

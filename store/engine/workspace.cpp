@@ -50,6 +50,7 @@ const Workspace::Area& Workspace::area() const { return *currentArea_; }
 void Workspace::setCurrent(int n) {
   current_ = n;
   currentArea_ = areas_[static_cast<std::size_t>(n - 1)].get();
+  position_ = currentArea_;
 }
 
 bool Workspace::requireTable(const char* operation) const {
@@ -189,18 +190,21 @@ void Workspace::skip(long n) {
   if (!requireTable("SKIP")) return;
   Area& a = area();
   a.flush();
+  if (n <= 0) return skipBack(-n);
+  a.bof = false;
+  for (long i = 0; i < n && !a.eof; ++i)
+    if (!a.nextVisible(a.recno + 1)) a.setEnd();
+}
+
+// skip(0) and backwards, apart from the forward step a scan repeats.
+void Workspace::skipBack(long n) {
+  Area& a = area();
   if (n == 0) {
     a.bof = false;
     if (!a.eof) a.loadFresh(a.recno);
     return;
   }
-  if (n > 0) {
-    a.bof = false;
-    for (long i = 0; i < n && !a.eof; ++i)
-      if (!a.nextVisible(a.recno + 1)) a.setEnd();
-    return;
-  }
-  for (long i = 0; i < -n; ++i) {
+  for (long i = 0; i < n; ++i) {
     if (!a.prevVisible(a.eof ? a.count() : a.recno - 1)) {
       a.top();
       a.bof = true;
@@ -230,7 +234,6 @@ long Workspace::reccount() const {
   return a.count();
 }
 
-bool Workspace::eof() const { return !used() || area().eof; }
 bool Workspace::bof() const { return used() && area().bof; }
 
 void Workspace::locate(const Condition& condition) {
@@ -300,10 +303,7 @@ void Workspace::setDeleteFlag(const char* operation, char flag) {
   a.dirty = true;
 }
 
-bool Workspace::deleted() const {
-  const Area& a = area();
-  return a.table && !a.eof && a.cur[0] == kDeletedFlag;
-}
+static_assert(kDeletedFlag == '*', "Workspace::deleted() tests the delete flag inline");
 
 bool Workspace::rlock() { return lockRecord(false); }
 bool Workspace::waitLock() { return lockRecord(true); }
@@ -433,6 +433,44 @@ std::string Workspace::fieldName(int pos) const { return fieldSpec(pos).name; }
 
 int Workspace::fieldPos(std::string_view name) const { return used() ? area().fieldIndex(name) + 1 : 0; }
 
+void Workspace::Area::writeBack() {
+  dirty = false;
+  if (!table->exclusive() && lockedRecord != recno) {
+    raiseUsage(kGenWrite, "Record not locked", file(), "WRITE");
+    loadFresh(recno);
+    return;
+  }
+  while (retryAfter(table->writeRecord(recno, rec.data()), file())) {
+  }
+}
+
+void Workspace::Area::refreshCount() {
+  while (retryAfter(table->refreshCount(), file())) {
+  }
+}
+
+long Workspace::Area::prevVisible(long from) {
+  ClockLooks clock;
+  for (long n = std::min(from, count()); n >= 1; --n) {
+    if (!loadScanned(n, false, clock.due())) return 0;
+    if (visible()) return n;
+  }
+  return 0;
+}
+
+bool Workspace::Area::loadRefilled(long n, bool forward) {
+  own();  // the refill overwrites the block, and the error hook may look at the record
+  const char* p = nullptr;
+  Status s;
+  while (!(s = table->scanRecord(n, forward, &p)).ok() && retryAfter(s, file())) {
+  }
+  if (!s.ok()) return false;
+  cur = p;
+  recno = n;
+  eof = false;
+  return true;
+}
+
 // A name not among the last few asked is searched for (case ignored) and takes the oldest slot.
 const FieldLayout* Workspace::Area::findField(std::string_view name) const {
   for (int k = 0; k < kNameSlots; ++k) {
@@ -561,17 +599,28 @@ core::Value FieldRef::value() const {
   return bytes.empty() ? core::Value() : decodeField(def_, bytes.data());
 }
 
+double FieldRef::num() const {
+  const std::string_view bytes = stored();
+  return def_.type == 'N' && !bytes.empty() ? storedNumber(bytes.data(), def_.width) : 0.0;
+}
+
+core::Number FieldRef::number() const {
+  if (def_.type != 'N') return core::Number{};
+  return core::Number{num(), def_.width, def_.decimals};
+}
+
+core::Date FieldRef::date() const {
+  const std::string_view bytes = stored();
+  if (def_.type != 'D' || bytes.empty()) return core::Date();
+  return core::Date::parseStored(bytes).value_or(core::Date());
+}
+
 std::string_view FieldRef::stale() const {
   if (record_ == &kNoRecord)
     raiseUsage(kGenNoField, "Field read through a handle never resolved", "", "FIELD");
   else
     raiseUsage(kGenNoTable, "Field read after its table was closed", "", def_.name);
   return {};
-}
-
-Workspace& db() {
-  static Workspace workspace;
-  return workspace;
 }
 
 }  // namespace engine

@@ -104,7 +104,7 @@ class Workspace {
   void go(long recno);               // physical record number; beyond the last: end position
   long recno() const;                // the end position is reccount() + 1
   long reccount() const;             // every record in the file, deleted and hidden ones too
-  bool eof() const;
+  bool eof() const { return position_->eof; }  // inline: every scan loop asks it (no table: true)
   bool bof() const;
 
   void locate(const Condition& condition);  // from the first visible record
@@ -120,7 +120,9 @@ class Workspace {
 
   void deleteRecord();
   void recall();
-  bool deleted() const;
+  // Inline: conditions ask it at every record of a scan. No table, or the end position, has a
+  // blank record, never marked.
+  bool deleted() const { return position_->cur[0] == '*'; }
 
   // Record locks. rlock tries once; waitLock blocks in the kernel until granted (a wait told to
   // the lock-wait observer, lock_wait.h). Both first give back the station's other record locks
@@ -176,11 +178,18 @@ class Workspace {
   void sortTo(const std::string& target, const std::vector<SortKey>& keys);
 
  private:
+  // The part of a work area that the inline reads use; the rest of it is the engine's own
+  // (work_area.h). Invariant: with no table open, cur is one blank and eof is true.
+  struct Position {
+    const char* cur = " ";  // the current record's bytes
+    bool eof = true;
+  };
   struct Area;
   Area& area();
   const Area& area() const;
   bool requireTable(const char* operation) const;
   void rewrite(const char* operation, bool dropAll);
+  void skipBack(long count);
   bool takeAppendLock(Table& table);
   void setDeleteFlag(const char* operation, char flag);
   bool lockRecord(bool wait);
@@ -193,6 +202,7 @@ class Workspace {
   std::vector<std::unique_ptr<Area>> areas_;
   int current_ = 1;
   Area* currentArea_ = nullptr;  // areas_[current_ - 1]: every call starts from it
+  const Position* position_ = nullptr;  // that area's
   void setCurrent(int n);
   bool exclusive_ = false;
   std::uint64_t locksTaken_ = 0;
@@ -228,8 +238,10 @@ class FieldRef {
   }
   std::string text() const;  // fieldText of the current record: a copy of its own
   core::Value value() const;
-  double num() const { return value().num(); }
-  core::Date date() const { return value().date(); }
+  // Typed reads of the stored bytes, each the same as value()'s accessor, without a Value.
+  double num() const;
+  core::Number number() const;  // with the field's width and decimals (a numeric field)
+  core::Date date() const;
   bool logical() const { return value().logical(); }
 
  private:
@@ -248,8 +260,12 @@ class FieldRef {
   FieldSpec def_{"", 'C', 0, 0};
 };
 
-// The station's workspace used by the whole program.
-Workspace& db();
+// The station's workspace used by the whole program. Inline: report loops and conditions ask
+// for it at every record.
+inline Workspace& db() {
+  static Workspace workspace;
+  return workspace;
+}
 
 // Creates an empty table file with the fields; never overwrites (answers false when the file
 // exists). Failures go to the error hook.
@@ -273,7 +289,7 @@ bool fileExists(const std::string& pathOrPattern);  // "*" and "?" wildcards in 
 // the folder cannot be read.
 std::vector<std::string> matchingFiles(const std::string& pattern);
 
-// The scratch copies ("<file>.~PID-n", "<file>.~PID-copy") that a compaction, a sort or a copy
+// The scratch files ("<file>.~PID-n", new_file.h) that a compaction, a sort or a copy
 // killed midway left beside the file: those whose process is gone and whose file no station
 // holds. By path.
 std::vector<std::string> abandonedScratch(const std::string& tablePath);

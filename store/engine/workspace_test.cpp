@@ -119,6 +119,26 @@ TEST_F(WorkspaceTest, FilterReadsTheVariableAtEachEvaluation) {
   EXPECT_EQ(walk().size(), 6u) << "anything equals an empty value";
 }
 
+// The flag is read from the current area's record: none where there is no record.
+TEST_F(WorkspaceTest, TheDeleteFlagIsTheCurrentAreasAndNoneWithoutARecord) {
+  EXPECT_FALSE(ws.deleted()) << "no table open";
+  openLetters(OpenMode::Exclusive);
+  ws.go(6);
+  ws.deleteRecord();
+  ws.skip(0);
+  EXPECT_TRUE(ws.deleted());
+  ws.select(2);
+  EXPECT_FALSE(ws.deleted()) << "another area, without a table";
+  ws.select(1);
+  EXPECT_TRUE(ws.deleted()) << "back in the area of the deleted record";
+  ws.skip();
+  ASSERT_TRUE(ws.eof());
+  EXPECT_FALSE(ws.deleted()) << "the end position, after a deleted last record";
+  ws.go(6);
+  ws.close();
+  EXPECT_FALSE(ws.deleted()) << "closed on a deleted record";
+}
+
 TEST_F(WorkspaceTest, DeleteKeepsCountUntilPack) {
   openLetters(OpenMode::Exclusive);
   ws.go(2);
@@ -414,6 +434,19 @@ TEST_F(WorkspaceTest, BadValuesGoToTheHookAndLeaveTheFieldAlone) {
   ws.put("QTDE", core::Value::number(-9999));
   ws.skip(0);
   EXPECT_EQ(ws.num("QTDE"), -9999) << "the widest values that fit are stored";
+}
+
+// A plain C++ number is stored as a number in the field's own width and decimals, never as
+// the logical it once silently became.
+TEST_F(WorkspaceTest, PlainNumbersStoreInTheFieldsWidth) {
+  openLetters(OpenMode::Exclusive);
+  ws.go(1);
+  ws.put("QTDE", 7);
+  ws.put("PRECO", 2.5);
+  ws.skip(0);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(ws.str("QTDE"), "    7");
+  EXPECT_EQ(ws.str("PRECO"), "   2.50");
 }
 
 TEST_F(WorkspaceTest, EndPositionTakesNoWrites) {

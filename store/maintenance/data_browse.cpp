@@ -141,7 +141,7 @@ class RawGrid {
     }
     grid_.down();
     grid_.forceStable();
-    grid_.paintCurrentRow(true);
+    grid_.highlightCurrentRow();
   }
 
   // The key's action; answers the key to act on next (0: none).
@@ -228,7 +228,7 @@ class RawGrid {
     grid_.refreshCurrent();
     grid_.forceStable();
     const int next = EXITKEY(terminal::term().lastKey());
-    if (appendMode_) grid_.paintCurrentRow(true);
+    if (appendMode_) grid_.highlightCurrentRow();
 
     toolkit::SETCURSOR(shape);
     settings = saved;

@@ -30,9 +30,23 @@ void say(std::string_view line) {
   terminal::term().flush();
 }
 
-bool anyNearExpiry(const core::Date& today) {
+// The fields of the goods the check reads, resolved once for its scans.
+struct ExpiryFields {
+  engine::FieldRef perecivel, vencimento, nome, qtde;
+
+  static ExpiryFields of(const engine::Workspace& ws) {
+    return {ws.field("PERECIVEL"), ws.field("VENCIMENTO"), ws.field("NOME"), ws.field("QTDE")};
+  }
+  bool near(const core::Date& today) const {
+    if (perecivel.stored() != "S") return false;
+    const core::Date expiry = vencimento.date();
+    return !expiry.empty() && expiry.plusDays(-7) < today;
+  }
+};
+
+bool anyNearExpiry(const ExpiryFields& goods, const core::Date& today) {
   for (w().goTop(); !w().eof(); w().skip())
-    if (nearExpiry(w(), today)) return true;
+    if (goods.near(today)) return true;
   return false;
 }
 
@@ -43,21 +57,27 @@ bool askYes(std::string_view question) {
   return std::toupper(toolkit::NINKEY(toolkit::Wait::Forever)) == 'S';
 }
 
-std::string listLine(const core::Date& today) {
-  const core::Date expiry = w().date("VENCIMENTO");
-  std::string name = w().str("NOME");
-  name.resize(50, ' ');
-  return std::string(expiry < today ? ">" : " ") + name + "  " + expiry.display() + " " + print::natural(w().get("QTDE"));
+// The current item's line of the list, built in `line`.
+void listLine(const ExpiryFields& goods, const core::Date& today, std::string& line) {
+  const core::Date expiry = goods.vencimento.date();
+  line.assign(expiry < today ? ">" : " ").append(goods.nome.stored().substr(0, 50));
+  line.resize(51, ' ');
+  line.append("  ").append(expiry.display()).append(" ");
+  print::appendNatural(line, goods.qtde.number());
 }
 
-void printList(const core::Date& today) {
+void printList(const ExpiryFields& goods, const core::Date& today) {
   say("Imprimindo...");
   print::setDevice(print::Device::Printer, "CARREGA");
   print::printAt(1, 0, "Relatorio de mercadorias vencendo esta semana");
   print::printAt(2, 0, "- Mercadoria                                        -Vencimento - Qtde");
   int linha = 3;
-  for (w().goTop(); !w().eof(); w().skip())
-    if (nearExpiry(w(), today)) print::printAt(linha++, 0, listLine(today));
+  std::string line;
+  for (w().goTop(); !w().eof(); w().skip()) {
+    if (!goods.near(today)) continue;
+    listLine(goods, today, line);
+    print::printAt(linha++, 0, line);
+  }
   print::EJECT();
   const print::PrintStatus status = print::setDevice(print::Device::Screen);
   // The list is sent without a ready check; a job the printer refused is at least told.
@@ -76,39 +96,36 @@ int readPercentage() {
   return toolkit::Form::escaped() ? 0 : static_cast<int>(percent.num());
 }
 
-void promote(int percent, const core::Date& today) {
+void promote(const ExpiryFields& goods, int percent, const core::Date& today) {
   const core::Value value = core::Value::number(percent, 3);
   if (!w().fits("PROMOCAO", value)) return;  // never reached with "99"; never written cut
   for (w().goTop(); !w().eof(); w().skip()) {
-    if (!nearExpiry(w(), today)) continue;
+    if (!goods.near(today)) continue;
     R_LOCK();
     // Another station may have changed the item since the scan read it.
-    if (nearExpiry(w(), today)) w().put("PROMOCAO", value);
+    if (goods.near(today)) w().put("PROMOCAO", value);
     U_LOCK();
   }
 }
 
 }  // namespace
 
-bool nearExpiry(engine::Workspace& ws, const core::Date& today) {
-  if (ws.str("PERECIVEL") != "S") return false;
-  const core::Date expiry = ws.date("VENCIMENTO");
-  return !expiry.empty() && expiry.plusDays(-7) < today;
-}
+bool nearExpiry(engine::Workspace& ws, const core::Date& today) { return ExpiryFields::of(ws).near(today); }
 
 void CARREGA() {
   ROUTINE("CARREGA");
   say("Verifcando mercadorias vencendo hoje...");
   w().select(kEstoque);
   const core::Date today = core::clock().today();
-  if (!anyNearExpiry(today)) {
+  const ExpiryFields goods = ExpiryFields::of(w());
+  if (!anyNearExpiry(goods, today)) {
     say("Nenhuma mercadoria vencendo hoje");
     return;
   }
-  if (askYes("Emitir relatório de mercadorias vencendo esta semana ?"_cp)) printList(today);
+  if (askYes("Emitir relatório de mercadorias vencendo esta semana ?"_cp)) printList(goods, today);
   if (askYes("Deseja colocar todas mercadorias vencendo esta semana em promoção ?"_cp)) {
     const int percent = readPercentage();
-    if (percent != 0) promote(percent, today);
+    if (percent != 0) promote(goods, percent, today);
   }
   w().select(kEstoque);
   w().goTop();

@@ -31,7 +31,7 @@ namespace store {
 namespace {
 
 namespace fs = std::filesystem;
-using engine::fileio::Op;
+using engine::faults::Op;
 using engine::testing::FailingSteps;
 
 std::string fileBytes(const fs::path& p) {
@@ -49,7 +49,7 @@ class MaintenanceTest : public testing::ShopFolderTest {
     session_.emplace(term);
   }
   void TearDown() override {
-    engine::fileio::setHook({});
+    engine::faults::inject({});
     session_.reset();  // checks that the script ran out
     engine::db().closeAll();
     ShopFolderTest::TearDown();

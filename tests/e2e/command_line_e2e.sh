@@ -62,6 +62,13 @@ keys Enter
 wait_for "PIPE=1"
 screen | grep -qF "precisam ser um terminal" || die "the pipe was not refused in words"
 screen | grep -qx "BYTES=0" || die "the program wrote into the pipe"
+# A terminal type curses does not know: refused in words, never an abort.
+text "clear && TERM=nosuchterm '$estoque' '$work/shop'; echo TERM''EXIT=\$?"
+keys Enter
+wait_for "TERMEXIT="
+screen | grep -qx "TERMEXIT=1" || die "an unknown terminal type did not end with exit code 1: $(screen | tail -n 3)"
+screen | tr -d '\n' | grep -qF 'estoque: o terminal de texto não abriu: o tipo de terminal "nosuchterm" (TERM) não é conhecido' ||
+  die "an unknown terminal type was not refused in words"
 text "clear && '$estoque' '$work/shop'; echo EXIT=\$? > '$work/exit'"
 keys Enter
 visit_goods_and_quit  # the sample goods: the tables of the folder named

@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <stdexcept>
 
 #include "core/cp850.h"
 #include "core/wrap_lines.h"
@@ -161,11 +160,23 @@ wchar_t shownGlyph(char32_t ch) {
 
 }  // namespace
 
-CursesTerminal::CursesTerminal() {
-  if (gTty.active) throw std::logic_error("a curses terminal is already active");
+std::unique_ptr<CursesTerminal> CursesTerminal::open(std::string& why) {
+  if (gTty.active) {
+    why = "já há um terminal de texto aberto";
+    return nullptr;
+  }
   chooseLocale();
   gTty.termiosSaved = tcgetattr(STDIN_FILENO, &gTty.termios) == 0;
-  if (!newterm(nullptr, stdout, stdin)) throw std::runtime_error("cannot start the terminal (TERM?)");
+  if (!newterm(nullptr, stdout, stdin)) {
+    const char* type = std::getenv("TERM");
+    why = type && *type ? "o tipo de terminal \"" + std::string(type) + "\" (TERM) não é conhecido"
+                        : "a variável TERM não diz o tipo de terminal";
+    return nullptr;
+  }
+  return std::unique_ptr<CursesTerminal>(new CursesTerminal());
+}
+
+CursesTerminal::CursesTerminal() {
   raw();
   noecho();
   nonl();
@@ -264,10 +275,10 @@ bool CursesTerminal::readBytes() {
   return n < 0 && (errno == EINTR || errno == EAGAIN);
 }
 
-void CursesTerminal::decodePending(bool final) {
-  DecodeResult r = decoder_.decode(pending_, final);
+void CursesTerminal::decodePending(KeyDecoder::MoreBytes more) {
+  DecodeResult r = decoder_.decode(pending_, more);
   events_.insert(events_.end(), r.events.begin(), r.events.end());
-  pending_.erase(0, final ? pending_.size() : r.consumed);
+  pending_.erase(0, more == KeyDecoder::MoreBytes::None ? pending_.size() : r.consumed);
 }
 
 InputEvent CursesTerminal::nextInput(std::optional<double> timeoutSeconds) {
@@ -291,7 +302,7 @@ InputEvent CursesTerminal::nextInput(std::optional<double> timeoutSeconds) {
     if (!pending_.empty()) {
       const double escLeft = lastByteAt_ + kEscapeDelayMs / 1000.0 - now;
       if (escLeft <= 0) {
-        decodePending(true);
+        decodePending(KeyDecoder::MoreBytes::None);
         continue;
       }
       const int e = static_cast<int>(std::ceil(escLeft * 1000));
@@ -304,7 +315,7 @@ InputEvent CursesTerminal::nextInput(std::optional<double> timeoutSeconds) {
       case Ready::HangUp: hungUp_ = true; break;
       case Ready::Input:
         if (!readBytes()) hungUp_ = true;
-        else decodePending(false);
+        else decodePending(KeyDecoder::MoreBytes::MayFollow);
         break;
       case Ready::Timeout: break;
     }

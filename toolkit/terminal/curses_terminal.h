@@ -27,8 +27,9 @@ class CursesTerminal : public Terminal {
   static constexpr int kMinCols = 85;
   static constexpr int kEscapeDelayMs = 25;
 
-  // Takes over the terminal on standard input and output. Only one may exist at a time.
-  CursesTerminal();
+  // Takes over the terminal on standard input and output; nothing, with the reason in `why`,
+  // when the terminal's type is not known or another one is open (one may exist at a time).
+  static std::unique_ptr<CursesTerminal> open(std::string& why);
   ~CursesTerminal() override;
 
   void restore() override;
@@ -40,11 +41,12 @@ class CursesTerminal : public Terminal {
   void showTerminalError(std::string_view message) override;
 
  private:
+  CursesTerminal();  // after open() has started curses on the terminal
   enum class Ready { Timeout, Input, Resize, HangUp };
   Ready waitReady(int timeoutMs);
   bool readBytes();  // false on hang-up
   InputEvent hangUpEvent() const;
-  void decodePending(bool final);
+  void decodePending(KeyDecoder::MoreBytes more);
   void handleResize();
   void draw();
   void drawTooSmall();

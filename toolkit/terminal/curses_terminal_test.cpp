@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -30,7 +31,10 @@ int exitAfter(int sig) {
   if (pid < 0) return -1;
   if (pid == 0) {
     setenv("TERM", "xterm-256color", 1);
-    static CursesTerminal screen;
+    std::string why;
+    static std::unique_ptr<CursesTerminal> text = CursesTerminal::open(why);
+    if (!text) _exit(3);
+    CursesTerminal& screen = *text;
     setTerminal(&screen);
     screen.setHangUpHandler([] {
       const int signal = term().hangUpSignal();
@@ -75,7 +79,10 @@ std::string bytesDrawn(void (*draw)(Terminal&)) {
   if (pid < 0) return {};
   if (pid == 0) {
     setenv("TERM", "xterm-256color", 1);
-    static CursesTerminal screen;
+    std::string why;
+    static std::unique_ptr<CursesTerminal> text = CursesTerminal::open(why);
+    if (!text) _exit(3);
+    CursesTerminal& screen = *text;
     setTerminal(&screen);
     screen.setGridSize(25, 85);
     draw(screen);
@@ -123,6 +130,42 @@ TEST(CursesTerminalOutput, StarColoursBlinkWhileBlinkingIsOn) {
 TEST(CursesTerminalOutput, TheBeepRingsTheTerminalsBell) {
   EXPECT_NE(bytesDrawn([](Terminal& t) { t.beep(1000); }).find('\a'), std::string::npos);
   EXPECT_EQ(bytesDrawn([](Terminal&) {}).find('\a'), std::string::npos);
+}
+
+// A terminal type curses does not know, or a second terminal, is answered with its reason;
+// nothing is thrown through the program's start-up. Answers the child's exit code: 0 when the
+// reasons came as expected, or 100 + the signal that killed it.
+int openWithType(const char* type) {
+  struct winsize size {};
+  size.ws_row = 30;
+  size.ws_col = 100;
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    setenv("TERM", type, 1);
+    std::string why;
+    const std::unique_ptr<CursesTerminal> first = CursesTerminal::open(why);
+    if (first) {
+      std::string second;
+      const bool refused = !CursesTerminal::open(second) && !second.empty();
+      first->restore();
+      _exit(refused ? 0 : 2);
+    }
+    _exit(why.find(type) != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    char buf[4096];
+    if (read(master, buf, sizeof buf) <= 0) usleep(10000);
+  }
+  close(master);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST(CursesTerminalOpen, AnUnknownTypeOrASecondTerminalIsAReasonNotACrash) {
+  EXPECT_EQ(openWithType("nosuchterm"), 0) << "unknown type";
+  EXPECT_EQ(openWithType("xterm-256color"), 0) << "a second terminal while one is open";
 }
 
 }  // namespace

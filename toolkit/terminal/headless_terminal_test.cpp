@@ -24,18 +24,18 @@ TEST(HeadlessTerminalTest, WaitingWithNoTimeLimitOnAnExhaustedScriptThrowsWithTh
     EXPECT_NE(what.find("a key (read with no time limit)"), std::string::npos) << what;
     EXPECT_NE(what.find("Confirma ?"), std::string::npos) << what;
   }
-  EXPECT_THROW(t.waitInput(std::nullopt), ScriptExhausted);
+  EXPECT_THROW(t.waitInput(Wait::Forever), ScriptExhausted);
 }
 
 TEST(HeadlessTerminalTest, AProgramWaitingInALoopAfterTheScriptRanOutIsStopped) {
   HeadlessTerminal t;
   t.key('S');
-  EXPECT_TRUE(t.waitInput(1.0));
+  EXPECT_TRUE(t.waitInput(Wait::upTo(1.0)));
   EXPECT_EQ(t.readKey(), 'S');
   long waits = 0;
   try {
     for (;;) {
-      t.waitInput(0.0);  // a poll: the virtual clock does not even move
+      t.waitInput(Wait::upTo(0.0));  // a poll: the virtual clock does not even move
       ++waits;
     }
   } catch (const ScriptExhausted& e) {
@@ -49,7 +49,7 @@ TEST(HeadlessTerminalTest, TimedWaitsAdvanceVirtualTimeWithoutSleeping) {
   const double start = t.clock().monotonicSeconds();
   EXPECT_EQ(t.readKey(Wait::upTo(20.0)), 0);  // the twenty-second help wait, in no time
   EXPECT_DOUBLE_EQ(t.clock().monotonicSeconds() - start, 20.0);
-  EXPECT_FALSE(t.waitInput(0.3));
+  EXPECT_FALSE(t.waitInput(Wait::upTo(0.3)));
   EXPECT_DOUBLE_EQ(t.clock().monotonicSeconds() - start, 20.3);
   EXPECT_EQ(&core::clock(), &t.clock());
 }
@@ -75,7 +75,7 @@ TEST(HeadlessTerminalTest, ScriptedItemsComeAThinkTimeApart) {
   EXPECT_EQ(t.readKey(Wait::upTo(0.4)), 'a');
   EXPECT_DOUBLE_EQ(t.clock().monotonicSeconds() - start, HeadlessTerminal::kThinkTime);
   EXPECT_FALSE(t.keyPending());
-  EXPECT_TRUE(t.waitInput(std::nullopt));
+  EXPECT_TRUE(t.waitInput(Wait::Forever));
   EXPECT_EQ(t.readKey(), 'b');
 }
 

@@ -40,8 +40,11 @@ std::vector<int> parameters(std::string_view body) {
   return out;
 }
 
+enum class Modifier { None, Ctrl };
+
 // Cursor keys by final letter of "ESC [ ... X" / "ESC O X", plain and with Ctrl.
-int cursorKey(char final, bool ctrl) {
+int cursorKey(char final, Modifier modifier) {
+  const bool ctrl = modifier == Modifier::Ctrl;
   switch (final) {
     case 'A': return ctrl ? kCtrlUp : kUp;
     case 'B': return ctrl ? kCtrlDown : kDown;
@@ -58,7 +61,8 @@ int cursorKey(char final, bool ctrl) {
 }
 
 // Keys of "ESC [ n ~" (and rxvt's "^" for Ctrl).
-int tildeKey(int n, bool ctrl) {
+int tildeKey(int n, Modifier modifier) {
+  const bool ctrl = modifier == Modifier::Ctrl;
   switch (n) {
     case 1: case 7: return ctrl ? kCtrlHome : kHome;
     case 4: case 8: return ctrl ? kCtrlEnd : kEnd;
@@ -137,7 +141,8 @@ std::size_t KeyDecoder::matchTable(std::string_view in, int& key, bool& prefix) 
   return best;
 }
 
-DecodeResult KeyDecoder::decode(std::string_view bytes, bool final) const {
+DecodeResult KeyDecoder::decode(std::string_view bytes, MoreBytes more) const {
+  const bool final = more == MoreBytes::None;
   DecodeResult result;
   while (result.consumed < bytes.size()) {
     Step step = decodeOne(bytes.substr(result.consumed), final, result.events);
@@ -176,8 +181,8 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view in, bool final,
   if (c == '[') return decodeCsi(in, final, out);
   if (c == 'O' && in.size() >= 3) {
     const char f = in[2];
-    int k = f == 'M' ? kEnter : f >= 'a' && f <= 'd' ? cursorKey(static_cast<char>(f - 'a' + 'A'), true)
-                                                     : cursorKey(f, false);
+    int k = f == 'M' ? kEnter : f >= 'a' && f <= 'd' ? cursorKey(static_cast<char>(f - 'a' + 'A'), Modifier::Ctrl)
+                                                     : cursorKey(f, Modifier::None);
     if (k != kNoKey) out.push_back(keyEvent(k));
     return {Step::Done, 3};
   }
@@ -223,13 +228,13 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::string_view in, bool final,
       mouseReport(p[0], p[1], p[2], finalByte == 'm', out);
     return {Step::Done, i + 1};
   }
-  const int modifier = p.size() >= 2 ? p[1] : 1;
-  const bool ctrl = modifier >= 5 && ((modifier - 1) & 4);
+  const int modifierCode = p.size() >= 2 ? p[1] : 1;
+  const Modifier held = modifierCode >= 5 && ((modifierCode - 1) & 4) ? Modifier::Ctrl : Modifier::None;
   int k = kNoKey;
-  if (finalByte == '~' || finalByte == '$') k = tildeKey(p[0], ctrl);
-  else if (finalByte == '^') k = tildeKey(p[0], true);
+  if (finalByte == '~' || finalByte == '$') k = tildeKey(p[0], held);
+  else if (finalByte == '^') k = tildeKey(p[0], Modifier::Ctrl);
   else if (finalByte == 'Z') k = kShiftTab;
-  else k = cursorKey(finalByte, ctrl);
+  else k = cursorKey(finalByte, held);
   if (k != kNoKey) out.push_back(keyEvent(k));
   return {Step::Done, i + 1};
 }

@@ -28,11 +28,14 @@ class KeyDecoder {
   // Adds (or replaces) a sequence that stands for one key.
   void addSequence(std::string sequence, int key);
 
-  // Decodes as much of bytes as forms complete input. With final false an unfinished escape
-  // sequence or UTF-8 character at the end is left unconsumed (more bytes may follow within
-  // the escape delay); with final true it is resolved: a lone ESC is the Esc key, ESC + letter
-  // an Alt-letter, anything else unfinished is dropped.
-  DecodeResult decode(std::string_view bytes, bool final) const;
+  // Whether more bytes may still come to finish what the input ends with.
+  enum class MoreBytes { MayFollow, None };
+
+  // Decodes as much of bytes as forms complete input. While more may follow (within the escape
+  // delay) an unfinished escape sequence or UTF-8 character at the end is left unconsumed; when
+  // none will, it is resolved: a lone ESC is the Esc key, ESC + letter an Alt-letter, anything
+  // else unfinished is dropped.
+  DecodeResult decode(std::string_view bytes, MoreBytes more) const;
 
  private:
   struct Step {

@@ -76,7 +76,7 @@ TEST(KeyDecoderTest, CompleteInputDecodesToKeysAndMouseEvents) {
   };
   KeyDecoder decoder;
   for (const auto& c : cases) {
-    DecodeResult r = decoder.decode(c.bytes, false);
+    DecodeResult r = decoder.decode(c.bytes, KeyDecoder::MoreBytes::MayFollow);
     EXPECT_EQ(r.consumed, c.bytes.size()) << c.name;
     EXPECT_EQ(describe(r.events), describe(c.expected)) << c.name;
   }
@@ -100,9 +100,9 @@ TEST(KeyDecoderTest, UnfinishedInputWaitsUnlessFinal) {
   };
   KeyDecoder decoder;
   for (const auto& c : cases) {
-    DecodeResult waiting = decoder.decode(c.bytes, false);
+    DecodeResult waiting = decoder.decode(c.bytes, KeyDecoder::MoreBytes::MayFollow);
     EXPECT_EQ(waiting.consumed, c.consumedBeforeDelay) << c.name;
-    DecodeResult done = decoder.decode(c.bytes, true);
+    DecodeResult done = decoder.decode(c.bytes, KeyDecoder::MoreBytes::None);
     EXPECT_EQ(done.consumed, c.bytes.size()) << c.name;
     EXPECT_EQ(describe(done.events), describe(c.afterDelay)) << c.name;
   }
@@ -113,8 +113,9 @@ TEST(KeyDecoderTest, AddedSequencesTakePrecedenceAndWaitWhileUnfinished) {
   decoder.addSequence("\x1b[1;5D", kCtrlLeft);
   decoder.addSequence("\x1bOd", kHome);  // a terminal whose entry says otherwise
   decoder.addSequence("\x08", kBackspace);
-  EXPECT_EQ(describe(decoder.decode("\x1bOd\x08", false).events), describe(keysOf({kHome, kBackspace})));
-  EXPECT_EQ(decoder.decode("\x1b[1;", false).consumed, 0u);
+  EXPECT_EQ(describe(decoder.decode("\x1bOd\x08", KeyDecoder::MoreBytes::MayFollow).events),
+            describe(keysOf({kHome, kBackspace})));
+  EXPECT_EQ(decoder.decode("\x1b[1;", KeyDecoder::MoreBytes::MayFollow).consumed, 0u);
 }
 
 }  // namespace

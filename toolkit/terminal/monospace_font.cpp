@@ -19,9 +19,12 @@ bool holds(FcPattern* font, const std::function<bool(char32_t)>& needed) {
   return true;
 }
 
+// Whether a font fontconfig substitutes for the family asked for will do.
+enum class Family { Exact, OrSubstitute };
+
 // The file of the monospace font fontconfig matches for `family`, when it holds the characters
-// (and, with `exactFamily`, is that family itself rather than a substitute).
-std::string matchFile(const std::string& family, bool exactFamily, const std::function<bool(char32_t)>& needed) {
+// (and, asked for the exact family, is that family itself rather than a substitute).
+std::string matchFile(const std::string& family, Family wanted, const std::function<bool(char32_t)>& needed) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
@@ -38,7 +41,7 @@ std::string matchFile(const std::string& family, bool exactFamily, const std::fu
   const bool mono = FcPatternGetInteger(match, FC_SPACING, 0, &spacing) == FcResultMatch && spacing >= FC_MONO;
   const bool sameFamily = FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch &&
                           strcasecmp(reinterpret_cast<const char*>(matched), family.c_str()) == 0;
-  if (mono && (sameFamily || !exactFamily) && holds(match, needed) &&
+  if (mono && (sameFamily || wanted == Family::OrSubstitute) && holds(match, needed) &&
       FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
     out = reinterpret_cast<const char*>(file);
   FcPatternDestroy(match);
@@ -50,10 +53,10 @@ std::string matchFile(const std::string& family, bool exactFamily, const std::fu
 std::string monospaceFontWith(std::string_view face, const std::function<bool(char32_t)>& needed) {
   if (!FcInit()) return {};
   if (!face.empty()) {
-    std::string exact = matchFile(std::string(face), true, needed);
+    std::string exact = matchFile(std::string(face), Family::Exact, needed);
     if (!exact.empty()) return exact;
   }
-  return matchFile("monospace", false, needed);
+  return matchFile("monospace", Family::OrSubstitute, needed);
 }
 
 }  // namespace terminal

@@ -91,7 +91,7 @@ TEST_F(ScreenComposerTest, DecorationsInTextForm) {
   t.setColor("W+/W");
   t.clear();
   t.writeAt(5, 2, "texto", t.attr());
-  t.drawImage(0, Rect{2, 0, 22, 85}, "/nonexistent/fundo1.jpg", false);
+  t.drawImage(0, Rect{2, 0, 22, 85}, "/nonexistent/fundo1.jpg", Terminal::ImageFit::Stretched);
   t.setColor("n/w*");
   const int w = t.openWindow("", Rect{10, 10, 14, 40});
   t.writeAt(11, 12, "abc", 0xF0);

@@ -343,7 +343,7 @@ void Terminal::drawFieldBox(int window, int row, int col, int width) {
   m_->dirty = true;
 }
 
-void Terminal::drawImage(int window, const Rect& r, std::string_view file, bool /*tight*/) {
+void Terminal::drawImage(int window, const Rect& r, std::string_view file, ImageFit /*fit*/) {
   addDecoration(m_->windows, window, Decoration{DecorationKind::Image, r, std::string(file)});
   m_->dirty = true;
 }
@@ -518,7 +518,9 @@ MouseState Terminal::mouse() const { return m_->mouse; }
 void Terminal::showPointer(bool on) { m_->pointerShown = on; }
 bool Terminal::pointerShown() const { return m_->pointerShown; }
 
-bool Terminal::waitInput(std::optional<double> timeoutSeconds) {
+bool Terminal::waitInput(Wait wait) {
+  const std::optional<double> timeoutSeconds =
+      wait.forever() ? std::nullopt : std::optional<double>(wait.seconds());
   runRepaints();
   m_->waitReason = timeoutSeconds ? "input (timed wait)" : "input (wait with no time limit)";
   const double deadline = timeoutSeconds ? now() + *timeoutSeconds : 0;

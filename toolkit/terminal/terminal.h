@@ -144,7 +144,9 @@ class Terminal {
   void drawRaisedBox(int window, const Rect& r);
   void drawRecessedBox(int window, const Rect& r);
   void drawFieldBox(int window, int row, int col, int width);
-  void drawImage(int window, const Rect& r, std::string_view file, bool tight);
+  // Tight keeps the image's proportions inside r; stretched fills r whatever its shape.
+  enum class ImageFit { Stretched, Tight };
+  void drawImage(int window, const Rect& r, std::string_view file, ImageFit fit);
   const std::vector<Decoration>& decorations(int window) const;
   void setRepaintHandler(std::function<void(int window)> handler);
   void repaintAll();                      // marks every window for repaint
@@ -175,9 +177,10 @@ class Terminal {
   bool pointerShown() const;
 
   // Blocks until input arrives (a key becomes pending or the mouse state changes) or the
-  // timeout passes; applies at most one mouse event, so press and release are seen apart.
-  // Runs pending repaints first. Answers whether anything arrived. No busy waiting.
-  bool waitInput(std::optional<double> timeoutSeconds);
+  // wait runs out (Wait::upTo(0) only looks); applies at most one mouse event, so press and
+  // release are seen apart. Runs pending repaints first. Answers whether anything arrived. No
+  // busy waiting.
+  bool waitInput(Wait wait);
   // Takes in what the backend has ready, without waiting: keys and mouse actions queue for the
   // next reads, and a hang-up runs its handler now. For a program blocked on something else
   // (another station's lock) that must still see a hang-up or a termination request.

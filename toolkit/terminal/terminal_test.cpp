@@ -199,7 +199,7 @@ TEST_F(TerminalTest, WaitInputSeparatesPressDragAndRelease) {
   t.press(5, 5).drag(5, 5).drag(5, 6).drag(5, 7).release(5, 7).press(9, 9, 2).release(9, 9);
   std::vector<MouseState> seen;
   while (t.scriptLeft() > 0) {
-    ASSERT_TRUE(t.waitInput(std::nullopt));
+    ASSERT_TRUE(t.waitInput(Wait::Forever));
     seen.push_back(t.mouse());
   }
   const std::vector<MouseState> expected = {
@@ -216,20 +216,20 @@ TEST_F(TerminalTest, WaitInputSeparatesPressDragAndRelease) {
 TEST_F(TerminalTest, KeysArriveBeforeQueuedMouseActionsAndNonWaitingReadsLeaveThemQueued) {
   t.typeAhead(kF1);
   t.press(2, 2);
-  EXPECT_TRUE(t.waitInput(std::nullopt));
+  EXPECT_TRUE(t.waitInput(Wait::Forever));
   EXPECT_EQ(t.readKey(), kF1);
   EXPECT_FALSE(t.mouse().left);
-  EXPECT_TRUE(t.waitInput(std::nullopt));
+  EXPECT_TRUE(t.waitInput(Wait::Forever));
   EXPECT_TRUE(t.mouse().left);
 }
 
 TEST_F(TerminalTest, PointerMovesWithoutButtonsOnlyWhenMoveReportingIsOn) {
   t.drag(3, 3);
-  EXPECT_FALSE(t.waitInput(1.0));
+  EXPECT_FALSE(t.waitInput(Wait::upTo(1.0)));
   EXPECT_EQ(t.mouse().row, 0);
   t.setMouseMoveReporting(true);
   t.drag(4, 4);
-  EXPECT_TRUE(t.waitInput(1.0));
+  EXPECT_TRUE(t.waitInput(Wait::upTo(1.0)));
   EXPECT_EQ(t.mouse().row, 4);
 }
 

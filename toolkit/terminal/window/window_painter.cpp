@@ -42,7 +42,8 @@ struct Clipped {
   }
 };
 
-void bevel(Clipped& c, const PixelRect& r, bool raised, int thickness) {
+void bevel(Clipped& c, const PixelRect& r, Bevel kind, int thickness) {
+  const bool raised = kind == Bevel::Raised;
   using namespace shade;
   for (int i = 0; i < thickness; ++i) {
     const bool outer = i == 0;
@@ -55,9 +56,9 @@ void bevel(Clipped& c, const PixelRect& r, bool raised, int thickness) {
 
 }  // namespace
 
-void drawBevel(Pixels& p, const PixelRect& r, bool raised, int thickness) {
+void drawBevel(Pixels& p, const PixelRect& r, Bevel kind, int thickness) {
   Clipped c{p, PixelRect{0, 0, p.width, p.height}};
-  bevel(c, r, raised, thickness);
+  bevel(c, r, kind, thickness);
 }
 
 Pixels scalePicture(const Image& image, int width, int height) {
@@ -93,7 +94,7 @@ void WindowPainter::paint(const Terminal& t, const WindowLayout& l, Pixels& out,
   if (area) out.setClip(*area);
   out.fill(PixelRect{0, 0, out.width, out.height}, pixelOf(shade::kFace));
   out.fill(l.area(), pixelOf(paletteColor(0)));  // room for cells the grid does not have: blank
-  drawBevel(out, grow(l.area(), 2), false, 2);
+  drawBevel(out, grow(l.area(), 2), Bevel::Sunken, 2);
   for (int w = 0; w <= t.topWindow(); ++w) {
     if (w > 0) paintFrame(t, w, l, out);
     paintCells(t, w, l, out, state);
@@ -108,7 +109,7 @@ void WindowPainter::paintFrame(const Terminal& t, int window, const WindowLayout
   const Rect client = t.windowRect(window);
   const PixelRect frame = l.frame(client);
   out.fill(frame, pixelOf(shade::kFace));
-  drawBevel(out, frame, true, 2);
+  drawBevel(out, frame, Bevel::Raised, 2);
   const PixelRect bar = l.captionBar(client);
   if (bar.height <= 0) return;  // a window on the first row: its caption is in the title
   const bool active = window == t.topWindow();
@@ -131,17 +132,16 @@ void WindowPainter::paintCells(const Terminal& t, int window, const WindowLayout
       const PixelRect p = l.cells(Rect{row, col, row, col});
       if (!overlaps(p, out.clip())) continue;
       const Cell c = t.windowCell(window, row, col);
-      paintCell(out, p.x, p.y, c.ch, c.attr, blinking, s.blinkShown);
+      paintCell(out, p.x, p.y, c.ch, c.attr, {.on = blinking, .shown = s.blinkShown});
     }
 }
 
-void WindowPainter::paintCell(Pixels& out, int x, int y, std::uint8_t ch, std::uint8_t attr, bool blinking,
-                              bool shown) const {
+void WindowPainter::paintCell(Pixels& out, int x, int y, std::uint8_t ch, std::uint8_t attr, Blink blink) const {
   int bg = attr >> 4;
-  const bool blinks = blinking && (bg & 8);
-  if (blinking) bg &= 7;  // with blinking on, the high bit blinks the text instead
+  const bool blinks = blink.on && (bg & 8);
+  if (blink.on) bg &= 7;  // with blinking on, the high bit blinks the text instead
   out.fill(PixelRect{x, y, cells_.cellWidth(), cells_.cellHeight()}, pixelOf(paletteColor(bg)));
-  if (blinks && !shown) return;
+  if (blinks && !blink.shown) return;
   out.blend(cells_.glyph(ch), x, y, paletteColor(attr & 15));
 }
 
@@ -151,9 +151,9 @@ void WindowPainter::paintDecoration(const Terminal& t, int window, const Decorat
   Clipped c{out, client};
   const PixelRect cells = l.cells(d.rect);
   switch (d.kind) {
-    case DecorationKind::RaisedBox: bevel(c, cells, true, 2); break;
-    case DecorationKind::RecessedBox: bevel(c, cells, false, 2); break;
-    case DecorationKind::FieldBox: bevel(c, grow(cells, kFieldBoxBevel), false, kFieldBoxBevel); break;
+    case DecorationKind::RaisedBox: bevel(c, cells, Bevel::Raised, 2); break;
+    case DecorationKind::RecessedBox: bevel(c, cells, Bevel::Sunken, 2); break;
+    case DecorationKind::FieldBox: bevel(c, grow(cells, kFieldBoxBevel), Bevel::Sunken, kFieldBoxBevel); break;
     case DecorationKind::Image: paintPicture(t, window, d, l, out); break;
   }
 }
@@ -196,18 +196,18 @@ void WindowPainter::paintError(const std::string& message, const WindowLayout& l
   for (int r = box.top; r <= box.bottom; ++r)
     for (int c = box.left; c <= box.right; ++c) {
       const PixelRect p = l.cells(Rect{r, c, r, c});
-      paintCell(out, p.x, p.y, ' ', kAttr, false, true);
+      paintCell(out, p.x, p.y, ' ', kAttr, {});
     }
   auto text = [&](int row, const std::string& s) {
     const int start = left + core::centredColumn(width, static_cast<int>(s.size()));
     for (std::size_t i = 0; i < s.size() && start + static_cast<int>(i) <= box.right; ++i) {
       const PixelRect p = l.cells(Rect{row, start + static_cast<int>(i), row, start + static_cast<int>(i)});
-      paintCell(out, p.x, p.y, static_cast<std::uint8_t>(s[i]), kAttr, false, true);
+      paintCell(out, p.x, p.y, static_cast<std::uint8_t>(s[i]), kAttr, {});
     }
   };
   text(top + 1, message);
   text(top + 3, ok);
-  drawBevel(out, l.cells(box), true, 2);
+  drawBevel(out, l.cells(box), Bevel::Raised, 2);
 }
 
 const std::optional<Pixels>& WindowPainter::picture(const std::string& file, int width, int height) {

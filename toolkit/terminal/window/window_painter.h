@@ -35,7 +35,8 @@ struct PaintState {
 
 // Bevels of `thickness` pixels inside r: raised (light upper and left edges, dark lower and
 // right ones) or sunken.
-void drawBevel(Pixels& p, const PixelRect& r, bool raised, int thickness);
+enum class Bevel { Raised, Sunken };
+void drawBevel(Pixels& p, const PixelRect& r, Bevel bevel, int thickness);
 
 class WindowPainter {
  public:
@@ -48,7 +49,12 @@ class WindowPainter {
  private:
   void paintFrame(const Terminal& t, int window, const WindowLayout& l, Pixels& out) const;
   void paintCells(const Terminal& t, int window, const WindowLayout& l, Pixels& out, const PaintState& s) const;
-  void paintCell(Pixels& out, int x, int y, std::uint8_t ch, std::uint8_t attr, bool blinking, bool shown) const;
+  // Whether blinking is on, and, when it is, whether blinking cells show their text now.
+  struct Blink {
+    bool on = false;
+    bool shown = true;
+  };
+  void paintCell(Pixels& out, int x, int y, std::uint8_t ch, std::uint8_t attr, Blink blink) const;
   void paintDecoration(const Terminal& t, int window, const Decoration& d, const WindowLayout& l, Pixels& out);
   void paintPicture(const Terminal& t, int window, const Decoration& d, const WindowLayout& l, Pixels& out);
   void paintCursor(const Terminal& t, const WindowLayout& l, Pixels& out) const;

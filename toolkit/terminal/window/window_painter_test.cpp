@@ -274,7 +274,7 @@ TEST_F(WindowPainterTest, APictureIsScaledToItsCellsAndCoversTextLeftUnderIt) {
   const Rgb red{200, 30, 30}, blue{30, 30, 200};
   writeJpeg(file, 64, 32, red, blue);
   t.writeAt(10, 5, "Texto", 0xF0);
-  t.drawImage(0, Rect{2, 0, 22, 85}, file, false);  // one column past the grid, as the desktop asks
+  t.drawImage(0, Rect{2, 0, 22, 85}, file, Terminal::ImageFit::Stretched);  // one column past the grid, as the desktop asks
   paint();
   EXPECT_TRUE(near(at(2, 0, 0, 0), red));
   // The picture runs one column past the grid; the grid clips it.
@@ -290,7 +290,7 @@ TEST_F(WindowPainterTest, APictureIsScaledToItsCellsAndCoversTextLeftUnderIt) {
   }
   EXPECT_EQ(at(1, 5, 4, 10), color(15));  // rows outside the picture
   EXPECT_EQ(at(23, 5, 4, 10), color(15));
-  t.drawImage(0, Rect{2, 0, 22, 85}, dir.file("missing.jpg"), false);
+  t.drawImage(0, Rect{2, 0, 22, 85}, dir.file("missing.jpg"), Terminal::ImageFit::Stretched);
   paint();  // a missing picture draws nothing
 }
 

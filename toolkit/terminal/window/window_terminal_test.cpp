@@ -275,15 +275,15 @@ TEST_F(WindowTerminalTest, MouseButtonsReachTheMouseStateAtTheCellUnderThePointe
   t->setGridSize(25, 85);
   t->flush();
   button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 3, 4);
-  ASSERT_TRUE(t->waitInput(1.0));
+  ASSERT_TRUE(t->waitInput(Wait::upTo(1.0)));
   EXPECT_TRUE(t->mouse().right);
   EXPECT_EQ(t->mouse().row, 3);
   EXPECT_EQ(t->mouse().col, 4);
   button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 3, 4);
-  ASSERT_TRUE(t->waitInput(1.0));
+  ASSERT_TRUE(t->waitInput(Wait::upTo(1.0)));
   EXPECT_FALSE(t->mouse().right);
   button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 5);  // the middle button means nothing
-  EXPECT_FALSE(t->waitInput(0.1));
+  EXPECT_FALSE(t->waitInput(Wait::upTo(0.1)));
 }
 
 TEST_F(WindowTerminalTest, ClosingTheWindowIsAHangUp) {
