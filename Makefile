@@ -6,6 +6,8 @@ PACKAGE_BUILD ?= build/package
 PREFIX     ?= /usr/local
 SHOP       ?= loja
 JOBS       ?= $(shell nproc)
+# The clang of the fuzz targets: its version is kept in one file, read by every script.
+CLANG_VERSION := $(shell cat scripts/clang-version)
 
 .PHONY: run test deps build asan-build fuzz-build fuzz bench clean install package
 
@@ -20,7 +22,7 @@ $(ASAN_BUILD)/build.ninja:
 
 # The fuzz targets: clang, libFuzzer and the sanitizers, in a tree of their own.
 $(FUZZ_BUILD)/build.ninja:
-	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DESTOQUE_FUZZ=ON
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++-$(CLANG_VERSION) -DESTOQUE_FUZZ=ON
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)

@@ -1,7 +1,10 @@
 # Included by the top-level CMakeLists.txt when ESTOQUE_FUZZ is on.
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  message(FATAL_ERROR "ESTOQUE_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++-16")
+  message(FATAL_ERROR "ESTOQUE_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++-N, N as in scripts/clang-version")
 endif()
+# The llvm tools of the same release as the compiler (llvm-symbolizer names the lines of a crash).
+string(REGEX MATCH "^[0-9]+" ESTOQUE_CLANG_MAJOR "${CMAKE_CXX_COMPILER_VERSION}")
+set(ESTOQUE_LLVM_BIN "/usr/lib/llvm-${ESTOQUE_CLANG_MAJOR}/bin")
 if(NOT CMAKE_BUILD_TYPE)
   add_compile_options(-O1 -g)  # asserts stay on; fast enough for many runs a second
 endif()

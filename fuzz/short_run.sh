@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# short_run.sh FUZZER CORPUS SECONDS: one bounded run of a libFuzzer target over its corpus and
+# short_run.sh FUZZER CORPUS SECONDS LLVM_BIN: one bounded run of a libFuzzer target over its corpus and
 # the inputs it makes up, for the test run. New inputs go to a scratch folder, never into the
 # repository; a crashing input is kept in the build tree's fuzz-artifacts/ to be read and added
 # to the corpus. Exit status: the fuzzer's (non-zero on a crash, a leak or a timeout).
 set -euo pipefail
-fuzzer=$1 corpus=$2 seconds=$3
-export PATH="/usr/lib/llvm-16/bin:$PATH"  # its llvm-symbolizer names the lines of a crash
+fuzzer=$1 corpus=$2 seconds=$3 llvm_bin=$4
+export PATH="$llvm_bin:$PATH"  # its llvm-symbolizer names the lines of a crash
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/estoque-fuzz-run.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 artifacts="$(dirname "$fuzzer")/fuzz-artifacts"

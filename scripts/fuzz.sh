@@ -7,15 +7,16 @@
 # the script goes on with the other targets and fails at the end. Commit the corpus.
 set -uo pipefail
 seconds=${1:-300}
-export PATH="/usr/lib/llvm-16/bin:$PATH"  # its llvm-symbolizer names the lines of a crash
 shift || true
 top=$(cd "$(dirname "$0")/.." && pwd)
+clang=$(cat "$top/scripts/clang-version")
+export PATH="/usr/lib/llvm-$clang/bin:$PATH"  # its llvm-symbolizer names the lines of a crash
 build=${FUZZ_BUILD:-$top/build/fuzz}
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(table_reader_fuzz key_decoder_fuzz picture_fuzz field_editor_fuzz journal_reader_fuzz)
 
 [ -f "$build/build.ninja" ] ||
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DESTOQUE_FUZZ=ON || exit 1
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="clang++-$clang" -DESTOQUE_FUZZ=ON || exit 1
 cmake --build "$build" -j "${JOBS:-2}" --target fuzzers || exit 1
 
 is_found() { [[ $(basename "$1") =~ ^[0-9a-f]{40}$ ]]; }

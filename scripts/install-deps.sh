@@ -2,6 +2,7 @@
 # Installs, from Debian, every package the build, the program and the tests use.
 # Only what is missing is installed, so a prepared machine pays nothing.
 set -euo pipefail
+clang=$(cat "$(dirname "$0")/clang-version")  # the fuzz targets' clang, named in one place
 
 packages=(
   g++ cmake ninja-build pkg-config       # build
@@ -18,7 +19,7 @@ packages=(
   cups cups-filters                      # a private cupsd for the printer test, raw and driver queues
   poppler-utils                          # the PDF documents read back in tests (pdftotext, pdfinfo)
   libarchive-dev nettle-dev zip unzip    # estoque-backup: zip archives, SHA-256; the zip tools for its tests and benchmark
-  clang-16 libclang-rt-16-dev llvm-16    # fuzzing: libFuzzer (clang 16 is the first with C++20's source_location), llvm-symbolizer
+  "clang-$clang" "libclang-rt-$clang-dev" "llvm-$clang"  # fuzzing: libFuzzer (clang 16 is the first with C++20's source_location), llvm-symbolizer
   openssh-server openssh-client sshfs    # end-to-end tests of stations over SSH and of an sshfs shop folder
   dpkg-dev lintian                       # make package: dpkg-shlibdeps, dpkg-buildflags; the package checked
   desktop-file-utils man-db              # the installed desktop entry and manual pages checked
