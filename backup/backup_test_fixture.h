@@ -19,7 +19,7 @@
 #include "store/catalogue.h"
 #include "store/engine/error_hook.h"
 #include "store/engine/workspace.h"
-#include "store/shop_folder.h"
+#include "testing/shop_folder.h"
 
 namespace backup::testing {
 
@@ -126,7 +126,7 @@ class BackupTest : public ::testing::Test {
   }
 
   std::vector<engine::ErrorInfo> errors;
-  std::optional<store::testing::ShopFolder> shop_;
+  std::optional<testkit::ShopFolder> shop_;
 };
 
 }  // namespace backup::testing

@@ -15,7 +15,7 @@
 #include "store/datainit.h"
 #include "store/engine/crash_points.h"
 #include "store/engine/faulty_file_system.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 #include "store/journal.h"
 
 namespace backup {
@@ -119,7 +119,7 @@ TEST_F(RestoreBackupTest, AFailedReplacementPutsTheOldTablesBack) {
 // A booking a station left half done when it was killed belongs to the tables being replaced:
 // it is finished in them (and saved with them), never carried over the restored tables.
 TEST_F(RestoreBackupTest, ABookingLeftHalfDoneIsNotCarriedOverTheRestoredTables) {
-  engine::testing::Station killed([] {
+  testkit::Station killed([] {
     engine::Workspace w;
     store::DATAINIT(w);
     store::setCommitStepHook([](const std::string& step) {
@@ -192,8 +192,8 @@ TEST_F(RestoreBackupTest, ACrashAtEveryStepLeavesTheShopWhollyOldOrWhollyRestore
 // A station that starts while the tables are being replaced waits, and then opens only the
 // restored tables.
 TEST_F(RestoreBackupTest, AStationStartingMidwaySeesOnlyTheRestoredTables) {
-  engine::testing::Signal midway;
-  engine::testing::Station restorer([&] {
+  testkit::Signal midway;
+  testkit::Station restorer([&] {
     bool told = false;
     engine::faults::inject([&](const engine::faults::Step& s) {
       if (!told && s.op == engine::faults::Op::Rename && s.from && std::string(s.from).ends_with("-novo")) {

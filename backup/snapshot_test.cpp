@@ -17,15 +17,15 @@
 #include "movements/station_work.h"
 #include "store/datainit.h"
 #include "store/engine/python_reader.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 #include "store/journal.h"
 #include "store/locks.h"
 
 namespace backup {
 namespace {
 
-using engine::testing::Signal;
-using engine::testing::Station;
+using testkit::Signal;
+using testkit::Station;
 
 class SnapshotTest : public testing::BackupTest {
  protected:

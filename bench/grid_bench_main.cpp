@@ -9,6 +9,8 @@
 
 #include "core/temp_folder.h"
 #include "store/engine/workspace.h"
+#include "store/views/record_fields.h"
+#include "store/views/work_area_source.h"
 #include "toolkit/browse_grid.h"
 #include "toolkit/terminal/headless_terminal.h"
 
@@ -37,11 +39,11 @@ void makeGoods(const std::string& path, long count) {
   d.close();
 }
 
-toolkit::BrowseGrid goodsGrid() {
-  toolkit::BrowseGrid g(2, 1, 15, 77);
-  g.addColumn(toolkit::GridColumn::field("NOME", "Nome"));
-  g.addColumn(toolkit::GridColumn::field("XPRECO", "Preco R$"));
-  g.addColumn(toolkit::GridColumn::field("QTDE", "Qtde"));
+toolkit::BrowseGrid goodsGrid(toolkit::GridSource& source) {
+  toolkit::BrowseGrid g(2, 1, 15, 77, source);
+  g.addColumn(views::fieldColumn("NOME", "Nome"));
+  g.addColumn(views::fieldColumn("XPRECO", "Preco R$"));
+  g.addColumn(views::fieldColumn("QTDE", "Qtde"));
   g.setHeadSep("-");
   g.setColSep("|");
   return g;
@@ -53,7 +55,8 @@ void run(const char* title) {
   std::printf("%s\n", title);
   auto& d = engine::db();
   d.goTop();
-  toolkit::BrowseGrid g = goodsGrid();
+  views::WorkAreaSource source(d);
+  toolkit::BrowseGrid g = goodsGrid(source);
   report("open on the first record (draw all rows)", millis([&] { g.forceStable(); }));
   report("down one row", millis([&] { g.down(); g.forceStable(); }, 200));
   report("page down", millis([&] { g.pageDown(); g.forceStable(); }, 50));

@@ -27,7 +27,7 @@
 #include "store/engine/host_path.h"
 #include "store/engine/table_writer.h"
 #include "store/engine/workspace.h"
-#include "store/shop_folder.h"
+#include "testing/shop_folder.h"
 
 namespace {
 
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
   const long suppliers = argc > 3 ? std::atol(argv[3]) : 2000;
   const long inflows = argc > 4 ? std::atol(argv[4]) : 200000;
   const core::Date today = *core::Date::fromYmd(2024, 3, 5);
-  store::testing::ShopFolder folder("estoque-movement-bench");
+  testkit::ShopFolder folder("estoque-movement-bench");
   std::printf("building a shop of %ld clients, %ld sale lines, %ld suppliers and %ld inflow lines...\n", clients, lines,
               suppliers, inflows);
   buildShop(clients, lines, today);

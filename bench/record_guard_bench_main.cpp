@@ -18,7 +18,7 @@
 #include "store/engine/host_path.h"
 #include "store/journal.h"
 #include "store/locks.h"
-#include "store/shop_folder.h"
+#include "testing/shop_folder.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ double pairsPerSecond(engine::Workspace& w, long pairs) {
 
 int main(int argc, char** argv) {
   const long pairs = argc > 1 ? std::atol(argv[1]) : 100000;
-  store::testing::ShopFolder shop("estoque-guard-bench", store::testing::ShopFolder::Storage::Memory);
+  testkit::ShopFolder shop("estoque-guard-bench", testkit::ShopFolder::Storage::Memory);
   seed();
   engine::Workspace w;
   store::DATAINIT(w);

@@ -39,8 +39,8 @@
 #include "store/engine/dbf_format.h"
 #include "store/engine/host_path.h"
 #include "store/engine/workspace.h"
-#include "store/expiry/expiry_check.h"
-#include "store/shop_folder.h"
+#include "store/maintenance/expiry_check.h"
+#include "testing/shop_folder.h"
 #include "toolkit/events.h"
 #include "toolkit/terminal/headless_terminal.h"
 #include "toolkit/terminal/keys.h"
@@ -361,7 +361,7 @@ int main(int argc, char** argv) {
   const std::string only = argc > 3 ? argv[3] : "";
   const std::string saveTo = argc > 4 ? std::filesystem::absolute(argv[4]).string() : "";
   const ShopSize size{goods, std::max(1L, goods / 20), 2000, 20, 5 * goods, 2 * goods};
-  store::testing::ShopFolder shop("estoque-report-bench");
+  testkit::ShopFolder shop("estoque-report-bench");
   HeadlessTerminal term;
   terminal::setTerminal(&term);
   term.clock().setToday(kToday);

@@ -17,7 +17,7 @@
 #include "store/engine/dbf_format.h"
 #include "store/engine/host_path.h"
 #include "store/engine/table_writer.h"
-#include "store/shop_folder.h"
+#include "testing/shop_folder.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void compactEveryTable() {
 int main(int argc, char** argv) {
   const long saleLines = argc > 1 ? std::atol(argv[1]) : 1000000;
   const long goods = argc > 2 ? std::atol(argv[2]) : 200000;
-  store::testing::ShopFolder shop("estoque-startup-bench");
+  testkit::ShopFolder shop("estoque-startup-bench");
   std::printf("building a shop of %ld sale lines and %ld goods in %s...\n", saleLines, goods, shop.path().c_str());
   fill(store::kSaida, saleLines);
   fill(store::kEstoque, goods);

@@ -26,6 +26,8 @@
 
 #include "core/temp_folder.h"
 #include "store/engine/workspace.h"
+#include "store/views/record_fields.h"
+#include "store/views/work_area_source.h"
 #include "toolkit/browse_grid.h"
 #include "toolkit/screen.h"
 #include "toolkit/terminal/curses_terminal.h"
@@ -94,10 +96,11 @@ int runChild(const std::string& mode, const std::string& table, int moves, int o
   d.use(table, engine::OpenMode::Shared);
   toolkit::SETCOLOR("n/w*");
   const toolkit::EnvRecord window = toolkit::WIN(1, 0, 21, 78);
-  toolkit::BrowseGrid g(2, 1, 18, 77);
-  g.addColumn(toolkit::GridColumn::field("NOME", "Nome"));
-  g.addColumn(toolkit::GridColumn::field("XPRECO", "Preco R$"));
-  g.addColumn(toolkit::GridColumn::field("QTDE", "Qtde"));
+  views::WorkAreaSource source(d);
+  toolkit::BrowseGrid g(2, 1, 18, 77, source);
+  g.addColumn(views::fieldColumn("NOME", "Nome"));
+  g.addColumn(views::fieldColumn("XPRECO", "Preco R$"));
+  g.addColumn(views::fieldColumn("QTDE", "Qtde"));
   g.setHeadSep("-");
   g.setColSep("|");
   g.forceStable();

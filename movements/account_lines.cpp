@@ -6,8 +6,8 @@
 #include "movements/note_screen.h"
 #include "movements/operator_state.h"
 #include "movements/sales.h"
-#include "movements/selection_list.h"
 #include "registers/operator_prompt.h"
+#include "registers/selection_list.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/locks.h"
@@ -55,8 +55,8 @@ class SessionScope {
 };
 
 // The sales screen's client list, with the hint of the account screens.
-SelectionList clientList() {
-  SelectionList list = salesNote().partyList;
+registers::SelectionList clientList() {
+  registers::SelectionList list = salesNote().partyList;
   list.helpLine = "  <ENTER> - Para selecionar o cliente";
   return list;
 }
@@ -105,9 +105,9 @@ void runLines(AccountSession& s) {
   setAccountFilter(s);
   w().goTop();
   toolkit::EnvRecord win = toolkit::WIN(5, 0, 22, 78);
-  toolkit::TableBrowseOptions grid = lineGrid(salesNote());
+  views::TableBrowseOptions grid = lineGrid(salesNote());
   grid.callback = s.description->callback;
-  toolkit::tableBrowse(6, 1, 21, 77, grid);
+  views::tableBrowse(6, 1, 21, 77, grid);
   w().select(store::kSaida);
   store::setRestingFilter();
   toolkit::RSTENV(win);
@@ -124,9 +124,9 @@ bool inAccountView(const engine::Workspace& ws, const AccountSession& s) { retur
 
 void runAccount(const AccountDescription& d) {
   if (d.askOperator && !askOperator()) return;
-  resetSelection();
-  ListResult list = showSelectionList(clientList());
-  if (list.how == ListClose::Chosen) {
+  registers::resetSelection();
+  registers::ListResult list = registers::showSelectionList(clientList());
+  if (list.how == registers::ListClose::Chosen) {
     AccountSession s;
     s.description = &d;
     s.client = w().str("NOME");

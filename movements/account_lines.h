@@ -9,7 +9,7 @@
 
 #include "core/date.h"
 #include "store/engine/workspace.h"
-#include "toolkit/table_browse.h"
+#include "toolkit/grid_session.h"
 
 namespace movements {
 

@@ -10,7 +10,7 @@
 #include "movements/settling.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 #include "store/locks.h"
 
 namespace movements {
@@ -249,8 +249,8 @@ class TwoStationsTest : public AccountTest {
   }
   // Runs both at the same moment: `other` in a second station, `ours` here.
   void together(const std::function<void()>& other, const std::function<void()>& ours) {
-    engine::testing::Signal go;
-    engine::testing::Station station([&] {
+    testkit::Signal go;
+    testkit::Station station([&] {
       engine::db().closeAll();  // the parent keeps its files and locks
       store::DATAINIT();
       go.wait();

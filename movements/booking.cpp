@@ -8,7 +8,6 @@
 #include "store/catalogue.h"
 #include "store/journal.h"
 #include "store/locks.h"
-#include "toolkit/message_boxes.h"
 
 namespace movements {
 
@@ -169,10 +168,6 @@ Booking cancelSale(engine::Workspace& w, long goodsRecno) {
   }
   store::NET_DEL(w);
   return {true, {}};
-}
-
-void tellRefusal(const Booking& booking) {
-  for (const toolkit::MessageText& box : booking.why) toolkit::MSGBOX1(box);
 }
 
 Booking bookInflow(engine::Workspace& w, long goodsRecno) {

@@ -17,14 +17,12 @@ namespace movements {
 
 // What came of a booking: made, or not, with the boxes that tell the operator why, one after the
 // other (none when the error handler already said why: the journal could not be written). The
-// screens show them (tellRefusal); the routines below show nothing themselves.
+// screens show them (booking_notice.h); the routines below show nothing themselves.
 struct Booking {
   bool made = false;
   std::vector<toolkit::MessageText> why;
   explicit operator bool() const { return made; }
 };
-
-void tellRefusal(const Booking& booking);
 
 // A sale line's stock taken: BAIXA set; an unpaid line (PAGA "N") makes the client owe
 // (DEVE "S"); the goods lose the line's QTDE. False, with the reason given and nothing written,

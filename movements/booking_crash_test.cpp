@@ -8,22 +8,22 @@
 
 #include <fstream>
 
+#include "core/clock.h"
 #include "movements/booking.h"
 #include "movements/cancellation.h"
 #include "movements/note_test_fixture.h"
 #include "movements/sales.h"
 #include "movements/settling.h"
-#include "core/clock.h"
 #include "registers/clients_register.h"
 #include "registers/goods_register.h"
-#include "store/data_browse.h"
-#include "store/expiry/expiry_check.h"
-#include "store/goods_reorganization.h"
 #include "store/catalogue.h"
 #include "store/engine/crash_points.h"
 #include "store/engine/host_path.h"
+#include "store/goods_reorganization.h"
 #include "store/journal.h"
 #include "store/locks.h"
+#include "store/maintenance/data_browse.h"
+#include "store/maintenance/expiry_check.h"
 
 namespace movements {
 namespace {

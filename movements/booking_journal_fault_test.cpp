@@ -15,7 +15,7 @@
 #include "store/catalogue.h"
 #include "store/engine/failing_steps.h"
 #include "store/engine/host_path.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 #include "store/journal.h"
 #include "store/locks.h"
 
@@ -23,7 +23,7 @@ namespace movements {
 namespace {
 
 using engine::faults::Op;
-using engine::testing::Station;
+using testkit::Station;
 using testing::num;
 
 // Fails the n-th step of kind `op` on a file whose name ends with `file`, counted from the
@@ -53,13 +53,10 @@ class BookingJournalFaultTest : public testing::ShopTest {
     engine::setErrorHook({});
     testing::ShopTest::TearDown();
   }
+  // The coffee's stock, and JOSE owing nothing.
   void setStock(double qtde) {
+    testing::ShopTest::setStock(qtde);
     auto& w = engine::db();
-    w.select(store::kEstoque);
-    w.go(cafe);
-    store::R_LOCK();
-    w.put("QTDE", num(qtde));
-    store::U_LOCK();
     w.select(store::kCliente);
     w.go(jose);
     store::R_LOCK();

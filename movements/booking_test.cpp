@@ -8,37 +8,22 @@
 #include "movements/note_test_fixture.h"
 #include "store/catalogue.h"
 #include "store/engine/host_path.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 #include "store/journal.h"
 #include "store/locks.h"
 
 namespace movements {
 namespace {
 
-using engine::testing::Signal;
-using engine::testing::Station;
+using testkit::Signal;
+using testkit::Station;
 using testing::num;
-
-// A station of its own (separate open files, so its locks conflict with every other one).
-void openStation(engine::Workspace& w) {
-  for (int area : {store::kEstoque, store::kCliente, store::kSaida, store::kEntradas}) {
-    w.select(area);
-    w.use(engine::hostPath(store::tableDef(area).path), engine::OpenMode::Shared);
-  }
-}
+using testing::openStation;
 
 class BookingTest : public testing::ShopTest {
  protected:
   long saleLine(double qtde, const char* paga) {
     return add(store::kSaida, {{"MERCADORIA", "CAFE TORRADO"}, {"QTDE", num(qtde)}, {"PAGA", paga}});
-  }
-  void setStock(double qtde) {
-    auto& w = engine::db();
-    w.select(store::kEstoque);
-    w.go(cafe);
-    store::R_LOCK();
-    w.put("QTDE", num(qtde));
-    store::U_LOCK();
   }
 };
 
@@ -149,21 +134,6 @@ TEST_F(BookingTest, TheStockIsCheckedAgainUnderTheGoodsLock) {
                                    {core::utf8ToCp850("Impossível dar baixa na mercadoria")}}));
   EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), 15);
   EXPECT_FALSE(field(store::kSaida, second, "BAIXA").logical());
-}
-
-// A value that does not fit the goods' field refuses the whole booking before anything is
-// written: the line stays unbooked and the goods keep their stock and cost.
-TEST_F(BookingTest, AValueThatDoesNotFitRefusesTheWholeBooking) {
-  setStock(25);
-  const long line = add(store::kEntradas, {{"MERCADORIA", "CAFE TORRADO"}, {"QTDE", num(9999999)}, {"PRECOCUST", num(3)}});
-  auto& w = engine::db();
-  const Booking refused = bookLine(w, store::kEntradas, line, [&] { return bookInflow(w, cafe); });
-  EXPECT_FALSE(refused);
-  EXPECT_EQ(boxes(refused), (Boxes{{"Estoque resultante grande demais para o cadastro"},
-                                   {core::utf8ToCp850("Lançamento não efetuado")}}));
-  EXPECT_FALSE(field(store::kEntradas, line, "BAIXA").logical());
-  EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "QTDE"), 25);
-  EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "PRECOCUSTO"), 8);
 }
 
 // A station killed at any step of a booking: the next station to book (or start) finishes it,

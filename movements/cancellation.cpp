@@ -5,6 +5,7 @@
 #include "core/call_trace.h"
 #include "movements/account_lines.h"
 #include "movements/booking.h"
+#include "movements/booking_notice.h"
 #include "store/catalogue.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/terminal/keys.h"

@@ -21,7 +21,7 @@
 #include "reports/print/private_cupsd.h"
 #include "store/catalogue.h"
 #include "store/engine/host_path.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 
 namespace movements {
 namespace {
@@ -154,7 +154,7 @@ TEST_F(CounterDocumentsTest, ACounterThatWouldOverflowItsFieldDrawsNoNumber) {
 
 TEST_F(CounterDocumentsTest, TwoStationsDrawDifferentNumbersAndSkipNone) {
   constexpr int kRounds = 150;
-  std::vector<engine::testing::Station> stations;
+  std::vector<testkit::Station> stations;
   for (int s = 0; s < 2; ++s) {
     stations.emplace_back([s] {
       // A station of its own: its own open of the settings table, so the locks conflict.

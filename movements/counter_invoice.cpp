@@ -10,8 +10,8 @@
 #include "reports/print/print_layout.h"
 #include "reports/print/print_output.h"
 #include "reports/print/print_run.h"
+#include "toolkit/grid_session.h"
 #include "toolkit/message_boxes.h"
-#include "toolkit/table_browse.h"
 #include "toolkit/terminal/keys.h"
 #include "toolkit/terminal/terminal.h"
 

@@ -15,9 +15,9 @@ namespace {
 
 engine::Workspace& w() { return engine::db(); }
 
-const SelectionList& goodsList() {
-  static const SelectionList list = [] {
-    SelectionList l;
+const registers::SelectionList& goodsList() {
+  static const registers::SelectionList list = [] {
+    registers::SelectionList l;
     l.area = store::kEstoque;
     l.window = {10, 1, 23, 77};
     l.helpLine.clear();
@@ -46,9 +46,9 @@ int chooseGoods(NoteSession& s) {
   const NoteDescription& d = *s.description;
   w().select(d.lineArea);
   if (w().eof()) return toolkit::kBrowseContinue;  // no line to fill
-  resetSelection();
-  ListResult list = showSelectionList(goodsList());
-  if (list.how != ListClose::Chosen || toolkit::MSGBOX2("Confirma mercadoria ?") != 1) {
+  registers::resetSelection();
+  registers::ListResult list = registers::showSelectionList(goodsList());
+  if (list.how != registers::ListClose::Chosen || toolkit::MSGBOX2("Confirma mercadoria ?") != 1) {
     toolkit::RSTENV(list.window);
     return toolkit::kBrowseRefresh;
   }

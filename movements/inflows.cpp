@@ -3,6 +3,7 @@
 #include "core/call_trace.h"
 #include "core/cp850.h"
 #include "movements/booking.h"
+#include "movements/booking_notice.h"
 #include "movements/note_screen.h"
 #include "registers/form_fields.h"
 #include "store/catalogue.h"
@@ -25,7 +26,7 @@ std::vector<registers::FormField> lineForm() {
 
 NoteDescription describeInflows() {
   NoteDescription d;
-  SelectionList& list = d.partyList;
+  registers::SelectionList& list = d.partyList;
   list.area = store::kFornec;
   list.window = {1, 0, 21, 78};
   list.color = "n/w*";

@@ -11,7 +11,7 @@
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/engine/host_path.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 #include "store/goods_reorganization.h"
 #include "store/journal.h"
 #include "store/locks.h"
@@ -20,8 +20,8 @@
 namespace movements {
 namespace {
 
-using engine::testing::Signal;
-using engine::testing::Station;
+using testkit::Signal;
+using testkit::Station;
 using namespace terminal;
 using testing::num;
 

@@ -15,7 +15,7 @@
 #include "movements/sales.h"
 #include "store/catalogue.h"
 #include "store/engine/host_path.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 #include "store/locks.h"
 
 namespace movements {
@@ -30,7 +30,7 @@ using Change = std::function<void(engine::Workspace&)>;
 // Another station opens the shop, stands on the record, makes its change and ends; this station
 // waits for it.
 void atOtherStation(int area, long recno, const Change& change) {
-  engine::testing::Station other([&] {
+  testkit::Station other([&] {
     engine::Workspace station;
     for (int a : {store::kEstoque, store::kCliente, store::kEntradas, store::kSaida}) {
       station.select(a);

@@ -16,7 +16,7 @@
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/engine/host_path.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 #include "store/journal.h"
 #include "store/locks.h"
 #include "toolkit/lock_wait_notice.h"
@@ -25,8 +25,8 @@
 namespace movements {
 namespace {
 
-using engine::testing::Signal;
-using engine::testing::Station;
+using testkit::Signal;
+using testkit::Station;
 using namespace terminal;
 using testing::num;
 using testing::ymd;
@@ -138,13 +138,13 @@ TEST_F(LockWaitScreensTest, ATerminationRequestDuringTheWaitEndsTheProgram) {
     term.hangUp(SIGTERM);
   };
   settleMaria();
-  std::string ended;
+  int ended = -1;
   try {
     ABATE_CONTA();
-  } catch (const registers::shop::ProgramExited& e) {
-    ended = e.what();
+  } catch (const testkit::ProgramEnded& e) {
+    ended = e.code;
   }
-  EXPECT_EQ(ended, "exit 143");
+  EXPECT_EQ(ended, 143);
   EXPECT_TRUE(has(spy->told, "Aguardando registro em uso por outra estação...")) << "told before it ended";
   release.post();
   EXPECT_EQ(holder.exitCode(), 0);

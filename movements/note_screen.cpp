@@ -3,9 +3,9 @@
 
 #include "core/cp850.h"
 #include "movements/note_actions.h"
-#include "toolkit/form.h"
 #include "store/datainit.h"
 #include "store/locks.h"
+#include "toolkit/form.h"
 #include "toolkit/menus.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/screen.h"
@@ -80,7 +80,7 @@ void runLines(NoteSession& s) {
   w().select(d.lineArea);
   setNoteFilter(s);
   w().goTop();
-  toolkit::tableBrowse(6, 1, 21, 77, lineGrid(d));
+  views::tableBrowse(6, 1, 21, 77, lineGrid(d));
 }
 
 // A line field against a header value of the same type.
@@ -129,8 +129,8 @@ NotesState& notesState() {
   return state;
 }
 
-toolkit::TableBrowseOptions lineGrid(const NoteDescription& d) {
-  toolkit::TableBrowseOptions options;
+views::TableBrowseOptions lineGrid(const NoteDescription& d) {
+  views::TableBrowseOptions options;
   options.columns = d.lineColumns;
   options.headings = d.lineHeadings;
   options.callback = d.callback;
@@ -159,9 +159,9 @@ void setNoteFilter(const NoteSession& s) {
 }
 
 void runNote(const NoteDescription& d) {
-  resetSelection();
-  ListResult list = showSelectionList(d.partyList);
-  if (list.how != ListClose::Chosen) {
+  registers::resetSelection();
+  registers::ListResult list = registers::showSelectionList(d.partyList);
+  if (list.how != registers::ListClose::Chosen) {
     toolkit::RSTENV(list.window);
     return;
   }

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "registers/register_pattern.h"
-#include "movements/selection_list.h"
+#include "registers/selection_list.h"
 #include "store/engine/workspace.h"
-#include "toolkit/table_browse.h"
+#include "store/views/table_browse.h"
 
 namespace movements {
 
@@ -30,7 +30,7 @@ struct NoteSession;
 
 struct NoteDescription {
   // The client or supplier list.
-  SelectionList partyList;
+  registers::SelectionList partyList;
 
   // The note window and its header form.
   int lineArea = 0;
@@ -96,7 +96,7 @@ NotesState& notesState();
 void runNote(const NoteDescription& description);
 
 // The lines grid of the note's description: its columns, headings and callback.
-toolkit::TableBrowseOptions lineGrid(const NoteDescription& description);
+views::TableBrowseOptions lineGrid(const NoteDescription& description);
 
 // The lines grid's key table, acting on the open note.
 int noteKey(int mode, int column);

@@ -8,23 +8,34 @@
 #include "core/cp850.h"
 #include "core/value.h"
 #include "movements/operator_state.h"
-#include "movements/selection_list.h"
-#include "registers/shop_fixture.h"
+#include "registers/selection_list.h"
+#include "testing/shop_fixture.h"
 #include "store/catalogue.h"
+#include "store/engine/host_path.h"
 #include "store/engine/workspace.h"
+#include "store/locks.h"
 #include "toolkit/terminal/keys.h"
 
 namespace movements::testing {
 
-using registers::shop::Fields;
-using registers::shop::num;
+using testkit::Fields;
+using testkit::num;
 inline core::Date ymd(int y, int m, int d) { return *core::Date::fromYmd(y, m, d); }
 
-class ShopTest : public registers::shop::ShopTest {
+// A station of its own on the goods, clients, inflow and sale lines: separate open files, so its
+// locks conflict with every other station's.
+inline void openStation(engine::Workspace& w) {
+  for (int area : {store::kEstoque, store::kCliente, store::kSaida, store::kEntradas}) {
+    w.select(area);
+    w.use(engine::hostPath(store::tableDef(area).path), engine::OpenMode::Shared);
+  }
+}
+
+class ShopTest : public testkit::ShopTest {
  protected:
   void SetUp() override {
-    registers::shop::ShopTest::SetUp();
-    resetSelection();
+    testkit::ShopTest::SetUp();
+    registers::resetSelection();
     resetOperatorState();
     add(store::kFuncion, {{"CODIGO", num(7)}, {"NOME", "JOAO VENDEDOR"}});
     maria = add(store::kCliente, {{"CODIGO", num(1)}, {"NOME", "MARIA SILVA"}});
@@ -39,6 +50,16 @@ class ShopTest : public registers::shop::ShopTest {
       engine::db().select(area);
       engine::db().goTop();
     }
+  }
+
+  // The coffee's stock.
+  void setStock(double qtde) {
+    auto& w = engine::db();
+    w.select(store::kEstoque);
+    w.go(cafe);
+    store::R_LOCK();
+    w.put("QTDE", num(qtde));
+    store::U_LOCK();
   }
 
   double number(int area, long recno, const std::string& name) { return field(area, recno, name).num(); }

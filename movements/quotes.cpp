@@ -4,14 +4,14 @@
 #include "core/cp850.h"
 #include "movements/quote_print.h"
 #include "movements/quote_tag.h"
-#include "movements/selection_list.h"
+#include "registers/selection_list.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/locks.h"
+#include "store/views/table_browse.h"
 #include "toolkit/form.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/screen.h"
-#include "toolkit/table_browse.h"
 #include "toolkit/terminal/keys.h"
 #include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
@@ -34,8 +34,8 @@ void setQuoteFilter() {
                 "alltrim(cliente) = filtro .and. !deleted()");
 }
 
-toolkit::TableBrowseOptions quoteList(toolkit::BrowseCallback callback) {
-  toolkit::TableBrowseOptions o;
+views::TableBrowseOptions quoteList(toolkit::BrowseCallback callback) {
+  views::TableBrowseOptions o;
   o.columns = {"MERCADORIA", "XPRECO", "QTDE", "DESCONTO"};
   o.headings = {"Nome", std::string("Preço R$"_cp), "Qtde", "Desconto"};
   o.callback = std::move(callback);
@@ -45,7 +45,7 @@ toolkit::TableBrowseOptions quoteList(toolkit::BrowseCallback callback) {
 void showQuoteList(toolkit::BrowseCallback callback) {
   w().select(store::kOrc);
   toolkit::SETCOLOR(kListColor);
-  toolkit::tableBrowse(14, 1, 21, 77, quoteList(std::move(callback)));
+  views::tableBrowse(14, 1, 21, 77, quoteList(std::move(callback)));
 }
 
 // The quantity of a new line; nothing when the user leaves with Esc. Zero is refused.
@@ -121,20 +121,20 @@ void ORCAMENTO() {
   quoteState().FILTRO = claimQuoteTag(w());
   setQuoteFilter();
   toolkit::RSTENV(wait);
-  resetSelection();
+  registers::resetSelection();
   // A row apart, so that the lower window's caption, in the top side of its frame, is not
   // covered by the upper window or its frame (each list keeps all its rows).
   toolkit::EnvRecord lower = toolkit::WIN(14, 0, 22, 78, {.title = "F3 - Exclui / F4 - Imprime / F5 - Retorna ao estoque"});
   toolkit::EnvRecord upper =
       toolkit::WIN(1, 0, 11, 78, {.title = "F1 - Move para lista de orçamento / F2 - Lista de orçamento"_cp});
-  toolkit::TableBrowseOptions goods;
+  views::TableBrowseOptions goods;
   goods.columns = {"NOME", "XPRECO", "QTDE"};
   goods.headings = {"Nome", std::string("Preço R$"_cp), "Qtde"};
   goods.callback = ORCAMENTA;
   for (;;) {
     w().select(store::kEstoque);
     toolkit::SETCOLOR(kListColor);
-    goods.startRow = toolkit::tableBrowse(2, 1, 11, 77, goods).rowPos;
+    goods.startRow = views::tableBrowse(2, 1, 11, 77, goods).rowPos;
     if (terminal::term().lastKey() == terminal::kEsc) break;
   }
   w().select(store::kEstoque);
@@ -151,7 +151,7 @@ int ORCAMENTA(int mode, int column) {
   switch (terminal::term().lastKey()) {
     case terminal::kF1: return addToQuote();
     case terminal::kF2: return focusQuote();
-    default: return GSEL1(mode, column);  // search keys narrow the list; any other closes it
+    default: return registers::GSEL1(mode, column);  // search keys narrow the list; any other closes it
   }
 }
 

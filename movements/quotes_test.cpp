@@ -10,7 +10,7 @@
 #include "movements/note_test_fixture.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 
 namespace movements {
 namespace {
@@ -175,8 +175,8 @@ TEST_F(QuoteTest, TypingNarrowsTheGoodsListAndOtherKeysShowItAgain) {
 // Two stations quoting at the same second of the clock keep their quotes apart.
 TEST_F(QuoteTest, TwoStationsQuotingAtOnceKeepTheirQuotesApart) {
   constexpr int kLines = 25;
-  engine::testing::Signal go, done;
-  engine::testing::Station other([&] {
+  testkit::Signal go, done;
+  testkit::Station other([&] {
     engine::db().closeAll();  // the parent keeps its files and locks
     store::DATAINIT();
     go.wait();

@@ -5,17 +5,17 @@
 #include "core/cp850.h"
 #include "movements/counter_documents.h"
 #include "movements/document_lines.h"
-#include "movements/sales.h"
 #include "movements/note_screen.h"
+#include "movements/sales.h"
 #include "reports/print/print_layout.h"
 #include "reports/print/print_output.h"
 #include "reports/print/print_run.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
+#include "store/views/table_browse.h"
 #include "toolkit/form.h"
 #include "toolkit/menus.h"
 #include "toolkit/message_boxes.h"
-#include "toolkit/table_browse.h"
 #include "toolkit/terminal/keys.h"
 #include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
@@ -67,11 +67,11 @@ void showLines() {
   w().goTop();
   const toolkit::EnvRecord window = toolkit::WIN(5, 0, 22, 78);
   const NoteDescription& sales = salesNote();
-  toolkit::TableBrowseOptions options;
+  views::TableBrowseOptions options;
   options.columns = sales.lineColumns;
   options.headings = sales.lineHeadings;
   options.callback = PRINTRECIBO;
-  toolkit::tableBrowse(6, 1, 21, 77, options);
+  views::tableBrowse(6, 1, 21, 77, options);
   toolkit::RSTENV(window);
 }
 
@@ -101,11 +101,11 @@ ReceiptState& receiptState() {
 
 void RECIBO() {
   ROUTINE("RECIBO");
-  resetSelection();
-  SelectionList list = salesNote().partyList;
+  registers::resetSelection();
+  registers::SelectionList list = salesNote().partyList;
   list.helpLine = "  <ENTER> - Para selecionar o cliente";
-  ListResult chosen = showSelectionList(list);
-  if (chosen.how == ListClose::Chosen) {
+  registers::ListResult chosen = registers::showSelectionList(list);
+  if (chosen.how == registers::ListClose::Chosen) {
     ReceiptState& r = receiptState();
     r.client = w().str("NOME");
     r.start = r.end = core::clock().today();

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/cp850.h"
 #include "movements/booking.h"
+#include "movements/booking_notice.h"
 #include "movements/note_screen.h"
 #include "movements/operator_state.h"
 #include "registers/form_fields.h"
@@ -54,7 +55,7 @@ std::vector<registers::FormField> lineForm() {
 
 NoteDescription describeSales() {
   NoteDescription d;
-  SelectionList& list = d.partyList;
+  registers::SelectionList& list = d.partyList;
   list.area = store::kCliente;
   list.window = {1, 0, 21, 78};
   list.color = "n/w*";
@@ -94,7 +95,7 @@ const NoteDescription& salesNote() {
 
 void SAIDAS() {
   ROUTINE("SAIDAS");
-  resetSelection();
+  registers::resetSelection();
   core::Date date = core::clock().today();
   const std::optional<int> seller = registers::FUNCCOD(date);
   operatorState().TDATAMOV = date;

@@ -6,16 +6,17 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
-#include "toolkit/form.h"
 #include "registers/confirmed_write.h"
 #include "registers/register_pattern.h"
 #include "store/catalogue.h"
 #include "store/engine/workspace.h"
 #include "store/locks.h"
+#include "store/views/record_fields.h"
+#include "store/views/table_browse.h"
+#include "toolkit/form.h"
 #include "toolkit/menus.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/screen.h"
-#include "toolkit/table_browse.h"
 #include "toolkit/terminal/keys.h"
 #include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
@@ -40,9 +41,9 @@ void runEditor(const CodeTable& t) {
   toolkit::EnvRecord env = toolkit::WIN(5, 5, 15, 75);
   engine::db().select(t.area);
   toolkit::DWNMSG(t.help);
-  toolkit::TableBrowseOptions options;
+  views::TableBrowseOptions options;
   options.callback = t.callback;
-  toolkit::tableBrowse(6, 6, 14, 74, options);
+  views::tableBrowse(6, 6, 14, 74, options);
   toolkit::DWNMSG(kIdleMessage);
   toolkit::RSTENV(env);
 }
@@ -125,16 +126,16 @@ int GRUPOS_CONFIG(int mode, int /*column*/) {
 void unitForm() {
   editInPlace(7, [](toolkit::Form& form) {
     form.say(5, 5, "Unindade....:");
-    form.get(5, 19, toolkit::Binding::ofField("UNIDADE"), "@!");
+    form.get(5, 19, views::fieldBinding("UNIDADE"), "@!");
     form.say(6, 5, "Referência..:"_cp);
-    form.get(6, 19, toolkit::Binding::ofField("REFERENCIA"));
+    form.get(6, 19, views::fieldBinding("REFERENCIA"));
   });
 }
 
 void groupForm() {
   editInPlace(6, [](toolkit::Form& form) {
     form.say(5, 5, "Grupo.......:");
-    form.get(5, 19, toolkit::Binding::ofField("GRUPO"), "@!");
+    form.get(5, 19, views::fieldBinding("GRUPO"), "@!");
   });
 }
 

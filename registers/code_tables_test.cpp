@@ -7,15 +7,15 @@
 
 #include "core/cp850.h"
 #include "registers/goods_register.h"
-#include "registers/shop_fixture.h"
-#include "store/engine/station_process.h"
+#include "testing/shop_fixture.h"
+#include "testing/station_process.h"
 #include "store/locks.h"
 #include "toolkit/terminal/keys.h"
 
 namespace registers {
 namespace {
 
-using shop::ShopTest;
+using testkit::ShopTest;
 using namespace terminal;
 
 std::string trimmed(const core::Value& v) { return std::string(core::trimRight(v.str())); }
@@ -78,7 +78,7 @@ TEST_F(CodeTables, GroupsEditorRenamesAndDeletes) {
 // A unit form open on this station holds its record's lock: another station's edit of the same
 // record waits until the form closes, and its write lands after the form's.
 TEST_F(CodeTables, OpenUnitFormKeepsAnotherStationWaiting) {
-  std::optional<engine::testing::Station> other;
+  std::optional<testkit::Station> other;
   term.key(kF2);
   term.checkpoint([&] {
     other.emplace([] {

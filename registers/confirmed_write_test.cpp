@@ -12,17 +12,17 @@
 #include "registers/code_tables.h"
 #include "registers/employees_register.h"
 #include "registers/goods_register.h"
-#include "registers/shop_fixture.h"
+#include "testing/shop_fixture.h"
 #include "registers/suppliers_register.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 #include "store/locks.h"
 #include "toolkit/terminal/keys.h"
 
 namespace registers {
 namespace {
 
-using shop::num;
-using shop::ShopTest;
+using testkit::num;
+using testkit::ShopTest;
 using namespace terminal;
 
 std::string trimmed(const core::Value& v) { return std::string(core::trimRight(v.str())); }
@@ -30,7 +30,7 @@ std::string trimmed(const core::Value& v) { return std::string(core::trimRight(v
 // Another station opens the table of `area`, stands on `recno`, runs `change` and ends; this
 // station waits for it.
 void atOtherStation(int area, long recno, const std::function<void(engine::Workspace&)>& change) {
-  engine::testing::Station other([&] {
+  testkit::Station other([&] {
     engine::Workspace station;
     station.select(area);
     station.use(store::tableDef(area).path, engine::OpenMode::Shared);

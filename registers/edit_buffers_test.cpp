@@ -9,7 +9,7 @@
 #include "core/cp850.h"
 #include "registers/form_fields.h"
 #include "registers/register_pattern.h"
-#include "registers/shop_fixture.h"
+#include "testing/shop_fixture.h"
 #include "store/engine/error_hook.h"
 #include "toolkit/error_handler.h"
 #include "toolkit/terminal/keys.h"
@@ -66,7 +66,7 @@ TEST_F(EditBuffers, DefineMakesOrReplacesAndCopiesStandApart) {
 
 // Through a form and the program's own error handler: the mistake is shown with the buffer's
 // name, "Normal" goes on, and the form still writes what the operator confirmed.
-class MistypedBufferInAForm : public shop::ShopTest {
+class MistypedBufferInAForm : public testkit::ShopTest {
  protected:
   void SetUp() override {
     ShopTest::SetUp();
@@ -79,7 +79,7 @@ class MistypedBufferInAForm : public shop::ShopTest {
 };
 
 TEST_F(MistypedBufferInAForm, ReachesTheErrorHandlerAndTheFormGoesOn) {
-  const long ana = add(store::kCliente, {{"NOME", "ANA"}, {"CODIGO", shop::num(1)}});
+  const long ana = add(store::kCliente, {{"NOME", "ANA"}, {"CODIGO", testkit::num(1)}});
   FormDescription form;
   form.top = 3, form.left = 3, form.bottom = 12, form.right = 70;
   form.copies = {{"NOME", "TNOME"}, {"CODIGO", "TCODIGO"}};

@@ -4,15 +4,15 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
-#include "toolkit/form.h"
 #include "registers/confirmed_write.h"
 #include "registers/form_fields.h"
 #include "store/catalogue.h"
 #include "store/engine/workspace.h"
 #include "store/locks.h"
+#include "store/views/table_browse.h"
+#include "toolkit/form.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/screen.h"
-#include "toolkit/table_browse.h"
 #include "toolkit/terminal/keys.h"
 #include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
@@ -39,7 +39,7 @@ std::string goodsHelpLine() {
 // callback; the highlighted record's field `valueField` is taken whether Enter or Esc closed it.
 core::Value pick(std::string_view title, std::string_view valueField) {
   toolkit::EnvRecord env = toolkit::WIN(5, 5, 15, 75, {.title = title});
-  toolkit::tableBrowse(6, 6, 14, 74, toolkit::TableBrowseOptions{});
+  views::tableBrowse(6, 6, 14, 74, views::TableBrowseOptions{});
   core::Value value = w().get(valueField);  // the end position reads as blank or 0
   toolkit::RSTENV(env);
   return value;

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "core/cp850.h"
-#include "registers/shop_fixture.h"
+#include "testing/shop_fixture.h"
 #include "store/locks.h"
 #include "toolkit/terminal/keys.h"
 
 namespace registers {
 namespace {
 
-using shop::num;
-using shop::ShopTest;
+using testkit::num;
+using testkit::ShopTest;
 using namespace terminal;
 
 class GoodsTest : public ShopTest {

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "core/cp850.h"
-#include "registers/shop_fixture.h"
+#include "testing/shop_fixture.h"
 #include "store/locks.h"
 #include "toolkit/terminal/keys.h"
 
 namespace registers {
 namespace {
 
-using shop::ShopTest;
+using testkit::ShopTest;
 
 TEST(NameSearchKeys, PrintableCodesJoinUpperCasedAndBackspaceDrops) {
   struct Case { std::string before; int key; bool isSearchKey; std::string after; };

@@ -4,14 +4,14 @@
 
 #include "core/cp850.h"
 #include "registers/goods_register.h"
-#include "registers/shop_fixture.h"
+#include "testing/shop_fixture.h"
 #include "toolkit/terminal/keys.h"
 
 namespace registers {
 namespace {
 
-using shop::num;
-using shop::ShopTest;
+using testkit::num;
+using testkit::ShopTest;
 using namespace terminal;
 using namespace core::literals;
 

@@ -5,17 +5,17 @@
 #include "core/call_trace.h"
 #include "core/cp850.h"
 #include "registers/confirmed_write.h"
-#include "toolkit/form.h"
 #include "store/datainit.h"
 #include "store/engine/error_hook.h"
 #include "store/engine/workspace.h"
 #include "store/kept_record.h"
 #include "store/locks.h"
+#include "store/views/table_browse.h"
 #include "toolkit/centra.h"
+#include "toolkit/form.h"
 #include "toolkit/menus.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/screen.h"
-#include "toolkit/table_browse.h"
 #include "toolkit/terminal/keys.h"
 #include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
@@ -167,14 +167,14 @@ void runRegister(const RegisterDescription& d) {
   toolkit::EnvRecord env = toolkit::WIN(1, 0, 21, 78);
   toolkit::SETCOLOR(kRegisterColor);
   toolkit::CENTRA(20, d.helpLine);
-  toolkit::TableBrowseOptions options;
+  views::TableBrowseOptions options;
   options.columns = d.columns;
   options.headings = d.headings;
   options.callback = d.callback;
   for (;;) {
     toolkit::SETCOLOR(kRegisterColor);
     // Reopened at once on the same record and the same row after every key but Esc.
-    options.startRow = toolkit::tableBrowse(2, 1, 15, 77, options).rowPos;
+    options.startRow = views::tableBrowse(2, 1, 15, 77, options).rowPos;
     if (terminal::term().lastKey() == terminal::kEsc) break;
   }
   w().select(d.area);

@@ -15,7 +15,7 @@
 #include "core/value.h"
 #include "registers/edit_buffers.h"
 #include "registers/name_search.h"
-#include "toolkit/table_browse.h"
+#include "toolkit/grid_session.h"
 
 namespace toolkit {
 class GetField;

@@ -5,18 +5,18 @@
 #include <cerrno>
 #include <set>
 
-#include "registers/shop_fixture.h"
 #include "store/engine/byte_locks.h"
 #include "store/engine/failing_steps.h"
-#include "store/engine/station_process.h"
+#include "testing/shop_fixture.h"
+#include "testing/station_process.h"
 #include "store/locks.h"
 #include "toolkit/get_field.h"
 
 namespace registers {
 namespace {
 
-using shop::num;
-using shop::ShopTest;
+using testkit::num;
+using testkit::ShopTest;
 
 TEST(ZeroFilled, WritesTheNumericValueWithLeadingZeros) {
   struct Case { const char* text; std::size_t width; const char* expected; };
@@ -130,7 +130,7 @@ TEST_F(NextCode, AnAppendLockTheSystemRefusesIsToldBeforeAnythingIsAdded) {
 TEST_F(NextCode, TwoStationsAddingAtOnceNeverShareACode) {
   engine::db().closeAll();
   constexpr int kEach = 40;
-  std::vector<engine::testing::Station> stations;
+  std::vector<testkit::Station> stations;
   for (int station = 0; station < 2; ++station) {
     stations.emplace_back([&] {
       engine::Workspace& w = engine::db();

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "core/temp_folder.h"
-#include "registers/shop_fixture.h"
+#include "testing/shop_fixture.h"
 #include "reports/goods_reports.h"
 #include "reports/print/print_output.h"
 #include "reports/print/print_test_fixture.h"
@@ -26,7 +26,7 @@ using namespace terminal;
 using print::testing::PrivateCupsd;
 using print::testing::readFile;
 using print::testing::wordsOfLines;
-using registers::shop::num;
+using testkit::num;
 
 // Titles of every job the queue has seen, finished ones included.
 std::vector<std::string> jobTitles(const char* queue) {
@@ -66,7 +66,7 @@ std::string receivedBytes(const std::filesystem::path& file, std::size_t expecte
   return readFile(file);
 }
 
-class CupsPrintingTest : public registers::shop::ShopTest {
+class CupsPrintingTest : public testkit::ShopTest {
  protected:
   void SetUp() override {
     if (!PrivateCupsd::available()) GTEST_SKIP() << "cupsd is not installed (scripts/install-deps.sh installs it)";

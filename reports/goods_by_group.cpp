@@ -10,8 +10,8 @@
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/engine/workspace.h"
+#include "store/views/table_browse.h"
 #include "toolkit/menus.h"
-#include "toolkit/table_browse.h"
 #include "toolkit/terminal/keys.h"
 #include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
@@ -43,9 +43,9 @@ bool chooseGroup(std::string& group) {
   w().select(store::kGrupos);
   w().goTop();  // the list opens on the first group, not wherever the groups editor left it
   toolkit::DWNMSG(kGroupsHelp);
-  toolkit::TableBrowseOptions options;
+  views::TableBrowseOptions options;
   options.callback = groupListKey;
-  toolkit::tableBrowse(6, 6, 14, 74, options);
+  views::tableBrowse(6, 6, 14, 74, options);
   w().select(store::kGrupos);
   // With no group there is nothing to choose: stop as on Esc rather than list the goods
   // without a group under a blank title.

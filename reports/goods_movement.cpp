@@ -6,7 +6,7 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
-#include "movements/selection_list.h"
+#include "registers/selection_list.h"
 #include "reports/movement_reports.h"
 #include "reports/print/print_layout.h"
 #include "reports/print/print_output.h"
@@ -23,9 +23,9 @@ namespace {
 
 engine::Workspace& w() { return engine::db(); }
 
-const movements::SelectionList& goodsList() {
-  static const movements::SelectionList list = [] {
-    movements::SelectionList l;
+const registers::SelectionList& goodsList() {
+  static const registers::SelectionList list = [] {
+    registers::SelectionList l;
     l.area = store::kEstoque;
     l.window = {1, 0, 21, 78};
     l.color = "n/w*";
@@ -95,12 +95,12 @@ void movementBody(const std::string& goods, const SupplierName& supplierName) {
 
 void RELMOV() {
   ROUTINE("RELMOV");
-  movements::resetSelection();
-  const movements::ListResult list = movements::showSelectionList(goodsList());
+  registers::resetSelection();
+  const registers::ListResult list = registers::showSelectionList(goodsList());
   const bool onGoods = !w().eof();  // an empty list leaves no goods to report on
   const std::string goods = w().str("NOME");
   toolkit::RSTENV(list.window);
-  if (list.how == movements::ListClose::Abandoned || !onGoods) return;
+  if (list.how == registers::ListClose::Abandoned || !onGoods) return;
   print::PrintRun run;
   run.name = "RELMOV";
   run.question = "Emitir relatório de movimentação de mercadoria ?"_cp;

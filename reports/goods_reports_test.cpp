@@ -6,7 +6,7 @@
 
 #include "core/cp850.h"
 #include "registers/goods_register.h"
-#include "registers/shop_fixture.h"
+#include "testing/shop_fixture.h"
 #include "reports/print/pdf_test_tools.h"
 #include "reports/print/print_output.h"
 #include "reports/print/print_test_fixture.h"
@@ -22,7 +22,7 @@ using namespace core::literals;
 using namespace terminal;
 using print::testing::expectGolden;
 using print::testing::readFile;
-using registers::shop::num;
+using testkit::num;
 
 class GoodsReportTest : public testing::PrintingShopTest {
  protected:

@@ -9,7 +9,7 @@
 
 #include "core/cp850.h"
 #include "registers/goods_register.h"
-#include "registers/shop_fixture.h"
+#include "testing/shop_fixture.h"
 #include "reports/float_point.h"
 #include "reports/print/memory_printer.h"
 #include "reports/print/print_layout.h"
@@ -29,8 +29,8 @@ using namespace core::literals;
 using namespace terminal;
 using print::testing::expectGolden;
 using print::testing::readFile;
-using registers::shop::Fields;
-using registers::shop::num;
+using testkit::Fields;
+using testkit::num;
 
 core::Value text(const char* s) { return core::Value(s); }
 

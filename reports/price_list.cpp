@@ -3,7 +3,7 @@
 #include "core/call_trace.h"
 #include "core/clock.h"
 #include "core/cp850.h"
-#include "movements/selection_list.h"
+#include "registers/selection_list.h"
 #include "reports/inventory_reports.h"
 #include "reports/print/print_layout.h"
 #include "reports/print/print_output.h"
@@ -70,8 +70,8 @@ print::PrintRun priceListRun(const PriceListTexts& texts) {
 
 // The supplier chosen from the suppliers list; false on Esc or when the list has none.
 bool chooseSupplier(double& code) {
-  movements::resetSelection();
-  movements::SelectionList list;
+  registers::resetSelection();
+  registers::SelectionList list;
   list.area = store::kFornec;
   list.window = {1, 0, 16, 78};
   list.helpLine = false;
@@ -79,9 +79,9 @@ bool chooseSupplier(double& code) {
   list.columns = {"NOME", "CODIGO", "ESTADO", "INSC", "CGC"};
   list.headings = {"Nome", std::string("Código"_cp), "Estado", std::string("Inscrição"_cp), "CGC"};
   list.showAgain = false;
-  const movements::ListResult result = movements::showSelectionList(list);
+  const registers::ListResult result = registers::showSelectionList(list);
   toolkit::RSTENV(result.window);
-  if (result.how == movements::ListClose::Abandoned || w().eof()) return false;
+  if (result.how == registers::ListClose::Abandoned || w().eof()) return false;
   code = w().num("CODIGO");
   return true;
 }

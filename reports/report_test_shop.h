@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "registers/shop_fixture.h"
+#include "testing/shop_fixture.h"
 #include "reports/print/print_output.h"
 #include "reports/print/print_test_fixture.h"
 #include "reports/print/printer.h"
@@ -19,12 +19,12 @@
 
 namespace reports::testing {
 
-using registers::shop::Fields;
-using registers::shop::num;
+using testkit::Fields;
+using testkit::num;
 
 // The shop on its fixed day with the reports registered, printing into its job folder. The
 // print header stays blank: ReportTest fills it.
-class PrintingShopTest : public registers::shop::ShopTest {
+class PrintingShopTest : public testkit::ShopTest {
  protected:
   void SetUp() override {
     ShopTest::SetUp();

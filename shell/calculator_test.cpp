@@ -9,7 +9,8 @@
 #include "toolkit/events.h"
 #include "toolkit/form_reader.h"
 #include "toolkit/menus.h"
-#include "toolkit/toolkit_fixture.h"
+#include "testing/screen_fixture.h"
+#include "toolkit/terminal/keys.h"
 
 namespace shell {
 namespace {
@@ -18,7 +19,7 @@ using terminal::kEnter;
 using terminal::kEsc;
 using terminal::kF10;
 
-class CalculatorTest : public toolkit::ToolkitTest {
+class CalculatorTest : public testkit::ScreenTest {
  protected:
   CalculatorTest() {
     toolkit::resetFormReader();

@@ -5,12 +5,13 @@
 
 #include "shell/about_box.h"
 #include "shell/cd_player.h"
-#include "toolkit/toolkit_fixture.h"
+#include "testing/screen_fixture.h"
+#include "toolkit/terminal/keys.h"
 
 namespace shell {
 namespace {
 
-using DeskItemsTest = toolkit::ToolkitTest;
+using DeskItemsTest = testkit::ScreenTest;
 
 TEST_F(DeskItemsTest, AboutBoxNamesTheProgramAndItsDataFolderAndClosesAtAKey) {
   std::string caption, rows;
@@ -33,8 +34,9 @@ TEST_F(DeskItemsTest, AboutBoxNamesTheProgramAndItsDataFolderAndClosesAtAKey) {
   EXPECT_EQ(term.windowCount(), 1);
 }
 
+// The box closes as the button goes down; the release is left to what the screen shows next.
 TEST_F(DeskItemsTest, AboutBoxClosesAtAClickToo) {
-  term.click(10, 10);
+  term.press(10, 10);
   SOBRE();
   EXPECT_EQ(term.windowCount(), 1);
 }

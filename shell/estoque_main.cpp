@@ -19,6 +19,7 @@
 #include "reports/print/printer.h"
 #include "shell/launch.h"
 #include "shell/main_menu.h"
+#include "store/views/toolkit_hooks.h"
 #include "toolkit/error_handler.h"
 #include "toolkit/events.h"
 #include "toolkit/lock_wait_notice.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
   static const std::unique_ptr<print::Printer> lpt1 = print::printerFromEnvironment();
   print::setPrinter(lpt1.get());
   toolkit::ERRORSYS();
+  views::installToolkitHooks();
   toolkit::LOCKWAITSYS();
   shell::MAIN();
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/temp_folder.h"
-#include "store/shop_folder.h"
+#include "testing/shop_folder.h"
 
 namespace shell {
 namespace {
@@ -63,7 +63,7 @@ struct LaunchCase {
 
 class Launch : public ::testing::Test {
  protected:
-  store::testing::ShopFolder shop{"launch_shop"};
+  testkit::ShopFolder shop{"launch_shop"};
   core::testing::TempFolder empty{"launch_empty"};
   fs::path start = fs::current_path();
 

@@ -9,7 +9,8 @@
 #include "core/cp850.h"
 #include "store/catalogue.h"
 #include "store/engine/workspace.h"
-#include "store/shop_folder.h"
+#include "testing/screen_session.h"
+#include "testing/shop_folder.h"
 #include "toolkit/error_handler.h"
 #include "toolkit/events.h"
 #include "toolkit/terminal/headless_terminal.h"
@@ -21,9 +22,6 @@ namespace {
 
 using terminal::HeadlessTerminal;
 
-struct ProgramEnded {
-  int code;
-};
 struct RoutineRan {
   std::string name;
 };
@@ -33,24 +31,21 @@ class ShopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_.emplace("estoque-shell");
-    terminal::setTerminal(&t_);
-    toolkit::resetKt();
+    session_.emplace(t_, std::nullopt);  // the program draws its own desktop
     resetShell();
-    toolkit::setProgramExit([](int code) { throw ProgramEnded{code}; });
     toolkit::ERRORSYS();
   }
   void TearDown() override {
+    session_.reset();  // checks that the script ran out
     engine::db().closeAll();
     engine::setErrorHook({});
-    toolkit::setProgramExit(nullptr);
-    terminal::setTerminal(nullptr);
     folder_.reset();
   }
   // Runs MAIN over the script; answers the exit code, or -1 when the script ran out first.
   int runMain() {
     try {
       MAIN();
-    } catch (const ProgramEnded& end) {
+    } catch (const testkit::ProgramEnded& end) {
       return end.code;
     } catch (const terminal::ScriptExhausted&) {
     }
@@ -71,7 +66,10 @@ class ShopTest : public ::testing::Test {
   }
 
   HeadlessTerminal t_;
-  std::optional<store::testing::ShopFolder> folder_;
+  std::optional<testkit::ShopFolder> folder_;
+
+ private:
+  std::optional<testkit::ScreenSession> session_;
 };
 
 std::string cp(std::string_view utf8) { return core::utf8ToCp850(utf8); }
@@ -165,6 +163,7 @@ TEST_F(ShopTest, HotKeysAndArrowsReachTheFirstMatchingItem) {
     engine::db().closeAll();
     for (int k : w.keys) t.key(k);
     EXPECT_EQ(routineChosen(), w.routine);
+    testkit::expectScriptRanOut(t);
   }
 }
 

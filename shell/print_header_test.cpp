@@ -3,7 +3,7 @@
 #include "shell/print_header.h"
 
 #include "core/cp850.h"
-#include "registers/shop_fixture.h"
+#include "testing/shop_fixture.h"
 #include "store/catalogue.h"
 #include "toolkit/terminal/keys.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 using namespace terminal;
 
-class PrintHeaderTest : public registers::shop::ShopTest {
+class PrintHeaderTest : public testkit::ShopTest {
  protected:
   void SetUp() override {
     ShopTest::SetUp();

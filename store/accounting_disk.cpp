@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/call_trace.h"
 #include "core/cp850.h"
 #include "store/catalogue.h"
 #include "store/engine/error_hook.h"
 #include "store/engine/host_path.h"
 #include "store/engine/workspace.h"
-#include "toolkit/message_boxes.h"
 
 namespace store {
 
@@ -31,7 +29,7 @@ constexpr DiskCopy kCopies[] = {
     {kSaida, "a:\\saida.cpy", "saida.cpy"},       {kEntradas, "a:\\entradas.cpy", "entradas.cpy"},
     {kFornec, "a:\\fornec.cpy", "fornec.cpy"},
 };
-constexpr int kCopyCount = static_cast<int>(std::size(kCopies));
+static_assert(std::size(kCopies) == kDiskCopyCount);
 
 // A name of the set as the disk shows it (a FAT stick may show it in capitals).
 bool isCopyName(const std::string& name) {
@@ -90,14 +88,6 @@ bool copyOne(const DiskCopy& copy) {
   }
 }
 
-// Said when the copying stopped after a failure.
-std::vector<std::string> stoppedMessage(int copied) {
-  if (copied == 0) return {std::string("Nenhuma cópia foi gravada no disco da unidade A:."_cp)};
-  return {std::string("A cópia não terminou: o disco da unidade A:"_cp),
-          std::string("tem só parte das cópias ("_cp) + std::to_string(copied) + " de " + std::to_string(kCopyCount) + ").",
-          std::string("Repita o disco contábil para completá-lo."_cp)};
-}
-
 }  // namespace
 
 DiskHolds whatDiskHolds() {
@@ -116,7 +106,7 @@ DiskHolds whatDiskHolds() {
     else
       return DiskHolds::OtherFiles;
   }
-  return copies < kCopyCount || scratch ? DiskHolds::UnfinishedCopy : DiskHolds::OtherFiles;
+  return copies < kDiskCopyCount || scratch ? DiskHolds::UnfinishedCopy : DiskHolds::OtherFiles;
 }
 
 void clearUnfinishedCopy() {
@@ -132,28 +122,6 @@ int copyTablesToDisk() {
     ++copied;
   }
   return copied;
-}
-
-void CONTDISCO() {
-  ROUTINE("CONTDISCO");
-  if (toolkit::MSGBOX2("Deseja realmente emitir disco contabil ?") != 1) return;
-  toolkit::MSGBOX1("Insira um disco formatado na unidade a:");
-  switch (whatDiskHolds()) {
-    case DiskHolds::OtherFiles:
-      toolkit::MSGBOX1("O disco da unidade A: não está fomatado"_cp);
-      return;
-    case DiskHolds::UnfinishedCopy:
-      if (toolkit::MSGBOX2(std::vector<std::string>{std::string("O disco da unidade A: tem uma cópia que não terminou."_cp),
-                                                    std::string("Refazer a cópia ?"_cp)}) != 1)
-        return;
-      clearUnfinishedCopy();
-      break;
-    case DiskHolds::Nothing: break;
-  }
-  toolkit::EnvRecord box = toolkit::MSGBOX("Copiando arquivos...");
-  const int copied = copyTablesToDisk();
-  toolkit::RSTENV(box);
-  if (copied < kCopyCount) toolkit::MSGBOX1(stoppedMessage(copied));
 }
 
 }  // namespace store

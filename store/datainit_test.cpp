@@ -14,7 +14,7 @@
 #include "store/catalogue.h"
 #include "store/engine/failing_steps.h"
 #include "store/engine/host_path.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 #include "store/reorganization_scratch.h"
 #include "store/store_test_fixture.h"
 
@@ -182,8 +182,8 @@ TEST_F(DatainitTest, EmptyConfigWithAnotherStationRunningStillGetsItsRecord) {
 // Two stations started together: one compacts a table (exclusive), the other's shared open
 // waits for it, says so once, and opens the table when the compaction is over.
 TEST_F(DatainitTest, SharedOpenWaitsWhileAnotherStationCompactsTheTable) {
-  engine::testing::Signal ready;
-  engine::testing::Station compacting([&] {
+  testkit::Signal ready;
+  testkit::Station compacting([&] {
     Workspace other;
     other.use(engine::hostPath(tableDef(kSaida).path), OpenMode::Exclusive);
     if (!other.used()) return 2;

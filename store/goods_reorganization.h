@@ -1,13 +1,13 @@
-// ORGANIZAR: rewrites the goods table compacted and in name order (case ignored), so the goods
-// browser and reports, which show the file's order, list goods alphabetically again.
+// The goods re-organisation: the goods table rewritten compacted and in name order (case
+// ignored), so the goods browser and reports, which show the file's order, list goods
+// alphabetically again. Its screen is ORGANIZAR (store/maintenance/reorganization_screen.h).
 //
 // The old file is never touched: the sorted copy of the live records is written in full to the
 // scratch table "backup.dbf" in the working folder and synced, and then renamed over
 // dados/estoque.dbf in one step, all while this station holds the table exclusively. Any
-// failure leaves the old table as it was and is told on screen in plain words.
+// failure leaves the old table as it was and comes back as a result the screen words.
 #pragma once
 
-#include <string>
 
 #include "store/engine/workspace.h"
 
@@ -23,11 +23,5 @@ struct ReorganizeResult {
 // The data part: needs area 1 open; leaves it open shared under the resting filter and
 // selected, whatever happened.
 ReorganizeResult reorganizeGoods(engine::Workspace& w = engine::db());
-
-// The lines shown for a result other than Done (code page 850).
-std::vector<std::string> reorganizeMessage(const ReorganizeResult& result);
-
-// The menu routine: the warning, the question, the wait boxes, and the message on failure.
-void ORGANIZAR();
 
 }  // namespace store

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "store/shop_folder.h"
+#include "testing/shop_folder.h"
 
 namespace store {
 namespace {
@@ -103,7 +103,7 @@ TEST(LockReach, TheMountHoldingAPathIsTheDeepestAndOfStackedOnesTheLast) {
 
 // The refusal names the folder of the tables that lies where locks stay on this machine.
 TEST(LockReach, TheStartUpRefusesATableFolderWhoseLocksStayHere) {
-  testing::ShopFolder shop("lock_reach");
+  testkit::ShopFolder shop("lock_reach");
   const fs::path root = fs::canonical(shop.path());
   const std::string disk = "29 1 254:1 / / rw - ext4 /dev/vda1 rw\n";
 
@@ -126,8 +126,8 @@ TEST(LockReach, TheStartUpRefusesATableFolderWhoseLocksStayHere) {
 
 // A folder reached through a symbolic link is judged by where the link leads.
 TEST(LockReach, TableFoldersAreFollowedThroughSymbolicLinks) {
-  testing::ShopFolder shop("lock_reach_link", core::testing::TempFolder::Storage::Disk,
-                           testing::ShopFolder::Tables::None);
+  testkit::ShopFolder shop("lock_reach_link", core::testing::TempFolder::Storage::Disk,
+                           testkit::ShopFolder::Tables::None);
   core::testing::TempFolder elsewhere("lock_reach_target");
   const fs::path target = fs::canonical(elsewhere.path());
   fs::create_directories(target / "dados");

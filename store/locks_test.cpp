@@ -9,7 +9,7 @@
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/engine/host_path.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 #include "store/store_test_fixture.h"
 
 namespace store {
@@ -110,8 +110,8 @@ TEST_F(LocksTest, NetDelOnAnEmptyViewDeletesNothing) {
   EXPECT_TRUE(errors.empty());
 }
 
-using engine::testing::Signal;
-using engine::testing::Station;
+using testkit::Signal;
+using testkit::Station;
 
 // R_LOCK and NET_DEL on a record that another station (a child process) is editing wait until
 // that station's U_LOCK: what the other station wrote before releasing is there once they

@@ -13,7 +13,7 @@
 #include "store/engine/error_hook.h"
 #include "store/engine/host_path.h"
 #include "store/engine/workspace.h"
-#include "store/shop_folder.h"
+#include "testing/shop_folder.h"
 
 namespace store::testing {
 
@@ -42,7 +42,7 @@ class ShopFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Memory-backed when possible: every released record is synced.
-    folder_.emplace("estoque-store", ShopFolder::Storage::Memory);
+    folder_.emplace("estoque-store", testkit::ShopFolder::Storage::Memory);
     engine::setNetworkError(false);
     engine::setErrorHook([this](const engine::ErrorInfo& info) {
       errors.push_back(info);
@@ -75,7 +75,7 @@ class ShopFolderTest : public ::testing::Test {
 
   std::vector<engine::ErrorInfo> errors;
   std::vector<engine::ErrorInfo> notices;  // what went to error.log without a question
-  std::optional<ShopFolder> folder_;
+  std::optional<testkit::ShopFolder> folder_;
 };
 
 }  // namespace store::testing

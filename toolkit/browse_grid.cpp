@@ -6,7 +6,6 @@
 #include "core/color.h"
 #include "core/cp850.h"
 #include "core/picture.h"
-#include "store/engine/workspace.h"
 #include "toolkit/terminal/terminal.h"
 
 namespace toolkit {
@@ -14,7 +13,6 @@ namespace toolkit {
 namespace {
 
 terminal::Terminal& term() { return terminal::term(); }
-engine::Workspace& db() { return engine::db(); }
 
 std::uint8_t reversed(std::uint8_t attr) {
   return static_cast<std::uint8_t>(((attr & 0x0F) << 4) | (attr >> 4));
@@ -28,62 +26,10 @@ std::string fit(std::string_view text, int width, bool rightAligned) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Columns and the data source.
-
-GridColumn GridColumn::field(std::string_view name, std::string heading) {
-  GridColumn c;
-  std::string fieldName(name);
-  if (db().used()) {
-    if (const int pos = db().fieldPos(name); pos > 0) fieldName = db().fieldName(pos);
-  }
-  c.heading = heading.empty() ? fieldName : std::move(heading);
-  c.value = [fieldName] { return db().get(fieldName); };
-  return c;
-}
-
-GridColumn GridColumn::field(int position, std::string heading) {
-  GridColumn c;
-  c.heading = heading.empty() && db().used() ? db().fieldName(position) : std::move(heading);
-  c.value = [position] { return db().fieldGet(position); };
-  return c;
-}
-
-long skipWorkArea(long n) {
-  auto& d = db();
-  if (n == 0) {
-    d.skip(0);
-    return 0;
-  }
-  long moved = 0;
-  if (n > 0) {
-    while (moved < n) {
-      d.skip(1);
-      if (d.eof()) {
-        d.skip(-1);
-        break;
-      }
-      ++moved;
-    }
-    return moved;
-  }
-  while (moved > n) {
-    d.skip(-1);
-    if (d.bof()) break;
-    --moved;
-  }
-  return moved;
-}
-
-GridSource GridSource::workArea() {
-  return GridSource{skipWorkArea, [] { db().goTop(); }, [] { db().goBottom(); }};
-}
-
-// ---------------------------------------------------------------------------------------------
 // Construction and settings.
 
-BrowseGrid::BrowseGrid(int top, int left, int bottom, int right)
-    : top_(top), left_(left), bottom_(bottom), right_(right), area_(db().currentArea()),
-      source_(GridSource::workArea()) {
+BrowseGrid::BrowseGrid(int top, int left, int bottom, int right, GridSource& source)
+    : top_(top), left_(left), bottom_(bottom), right_(right), source_(&source) {
   setColors(term().color());
 }
 
@@ -150,13 +96,12 @@ void BrowseGrid::setColors(std::string_view setting) {
 std::uint8_t BrowseGrid::standardAttr() const { return stdAttr_; }
 std::uint8_t BrowseGrid::highlightAttr() const { return hiAttr_; }
 
-void BrowseGrid::setSource(GridSource source) {
-  source_ = std::move(source);
+void BrowseGrid::setSource(GridSource& source) {
+  source_ = &source;
   refreshAll();
 }
 
-const GridSource& BrowseGrid::source() const { return source_; }
-int BrowseGrid::area() const { return area_; }
+GridSource& BrowseGrid::source() const { return *source_; }
 
 // ---------------------------------------------------------------------------------------------
 // Geometry and state.
@@ -236,7 +181,7 @@ long BrowseGrid::rowRecno(int row) const {
 // Reading the view.
 
 void BrowseGrid::select() const {
-  if (db().currentArea() != area_) db().select(area_);
+  source_->select();
 }
 
 void BrowseGrid::clearHits() { hitTop_ = hitBottom_ = false; }
@@ -247,8 +192,8 @@ void BrowseGrid::ensurePositioned() {
 
 BrowseGrid::Row BrowseGrid::readRow() {
   Row row;
-  row.atEnd = db().eof();
-  row.recno = db().recno();
+  row.atEnd = source_->eof();
+  row.recno = source_->recno();
   row.cells.resize(columns_.size());
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const core::Value v = columns_[i].value ? columns_[i].value() : core::Value();
@@ -259,22 +204,23 @@ BrowseGrid::Row BrowseGrid::readRow() {
 }
 
 bool BrowseGrid::sameRecord(const Row& row) const {
-  return row.recno != 0 && (row.atEnd ? db().eof() : !db().eof() && db().recno() == row.recno);
+  return row.recno != 0 && (row.atEnd ? source_->eof() : !source_->eof() && source_->recno() == row.recno);
 }
 
 void BrowseGrid::goRow(const Row& row) const {
-  db().go(row.atEnd ? db().reccount() + 1 : row.recno);
+  if (row.atEnd) source_->goEnd();
+  else source_->go(row.recno);
 }
 
 // Leaves the pointer on the current record when the view still shows it, else on the next
 // record of the view, or the last one when none follows (the end position when it is empty).
 void BrowseGrid::settleOnVisible() {
-  const long record = db().recno();
-  const bool atEnd = db().eof();
-  if (source_.skip(1) == 0) return;
-  const long next = db().recno();
-  if (source_.skip(-1) != 0 && db().recno() == record && db().eof() == atEnd) return;
-  db().go(next);
+  const long record = source_->recno();
+  const bool atEnd = source_->eof();
+  if (source_->skip(1) == 0) return;
+  const long next = source_->recno();
+  if (source_->skip(-1) != 0 && source_->recno() == record && source_->eof() == atEnd) return;
+  source_->go(next);
 }
 
 // Fills the rows around the current record: rows below it first, then as many above as keep
@@ -286,12 +232,12 @@ void BrowseGrid::position() {
   settleOnVisible();
   Row current = readRow();
   std::vector<Row> below;
-  while (static_cast<int>(below.size()) < n - 1 && source_.skip(1) != 0) below.push_back(readRow());
+  while (static_cast<int>(below.size()) < n - 1 && source_->skip(1) != 0) below.push_back(readRow());
   const int wantAbove = std::max(preferred, n - 1 - static_cast<int>(below.size()));
   std::vector<Row> above;
   if (wantAbove > 0) {
     goRow(current);
-    while (static_cast<int>(above.size()) < wantAbove && source_.skip(-1) != 0) above.push_back(readRow());
+    while (static_cast<int>(above.size()) < wantAbove && source_->skip(-1) != 0) above.push_back(readRow());
   }
   rows_.assign(above.rbegin(), above.rend());
   cur_ = static_cast<int>(rows_.size());
@@ -385,7 +331,7 @@ void BrowseGrid::moveRows(long delta) {
   clearHits();
   ensurePositioned();
   select();
-  const long moved = source_.skip(delta);
+  const long moved = source_->skip(delta);
   if (moved == 0) {
     (delta > 0 ? hitBottom_ : hitTop_) = true;
     goRow(rows_[cur_]);
@@ -427,7 +373,7 @@ void BrowseGrid::pageDown() { moveRows(rowCount()); }
 void BrowseGrid::goTop() {
   clearHits();
   select();
-  source_.goTop();
+  source_->goTop();
   cur_ = 0;
   needPosition_ = true;
 }
@@ -435,7 +381,7 @@ void BrowseGrid::goTop() {
 void BrowseGrid::goBottom() {
   clearHits();
   select();
-  source_.goBottom();
+  source_->goBottom();
   cur_ = rowCount() - 1;
   needPosition_ = true;
 }
@@ -447,7 +393,7 @@ bool BrowseGrid::moveTo(int row, int column) {
     clearHits();
     select();
     const long delta = row - 1 - cur_;
-    const long moved = source_.skip(delta);
+    const long moved = source_->skip(delta);
     if (moved == delta && sameRecord(rows_[row - 1])) {
       rows_[cur_].dirty = true;
       cur_ = row - 1;
@@ -532,7 +478,7 @@ bool BrowseGrid::stabilize() {
     if (!row.dirty) continue;
     if (row.reread) {
       select();
-      source_.skip(0);
+      source_->skip(0);
       row = readRow();
     }
     drawRow(i);

@@ -1,11 +1,12 @@
-// The browse grid: a rectangle of the screen showing records of one work area, one record per
-// row, with a heading line, separators, a current row and a current column (the highlighted
-// cell). The table browse grid (table_browse.h) and the raw data grid rest on it.
+// The browse grid: a rectangle of the screen showing the records of a data source
+// (grid_source.h), one record per row, with a heading line, separators, a current row and a
+// current column (the highlighted cell). The table browse grid (store/views/table_browse.h)
+// and the raw data grid rest on it.
 //
 // Invariants:
-// - Outside a call of its own the grid leaves the record pointer of its work area on the
+// - Outside a call of its own the grid leaves the record pointer of its source on the
 //   highlighted record.
-// - It keeps the record numbers of the rows it shows and never counts or scans the table:
+// - It keeps the record numbers of the rows it shows and never counts or scans the records:
 //   every movement skips through the view from the current record, a page at most.
 // - It draws only what changed: moving the highlight by one row redraws two rows, one row up
 //   or down past the edge scrolls the rows and draws the new one; refreshAll re-reads every
@@ -23,38 +24,19 @@
 #include <vector>
 
 #include "core/value.h"
+#include "toolkit/grid_source.h"
 
 namespace toolkit {
 
-// One column: its heading and how to get its value from the current record.
+// One column: its heading and how to get its value from the current record. (The columns of
+// a table's fields: store/views/field_column.h.)
 struct GridColumn {
   std::string heading;                 // code page 850; may be empty
-  std::function<core::Value()> value;  // reads the current record of the grid's work area
+  std::function<core::Value()> value;  // reads the current record of the grid's source
   std::string picture;                 // empty: the value in its natural form
   std::string footing;                 // empty: none
   int width = 0;                       // 0: the wider of the heading and the shown value
-
-  // A field of the current record, by name or by position (1-based). An empty heading stands
-  // for the field name.
-  static GridColumn field(std::string_view name, std::string heading = {});
-  static GridColumn field(int position, std::string heading = {});
 };
-
-// How the grid moves through the view. skip moves the record pointer by n rows (n may be 0,
-// which re-reads the record, or negative) and answers the rows actually moved, with n's sign.
-struct GridSource {
-  std::function<long(long n)> skip;
-  std::function<void()> goTop;
-  std::function<void()> goBottom;
-
-  // The current work area's view (its filter applied). Skipping stops on the last and on the
-  // first visible record; it never leaves the pointer on the end position.
-  static GridSource workArea();
-};
-
-// skip of GridSource::workArea(): the engine's skip over the filtered view, answering the rows
-// actually moved.
-long skipWorkArea(long n);
 
 // Where a screen cell falls in the grid.
 struct GridHit {
@@ -64,9 +46,9 @@ struct GridHit {
 
 class BrowseGrid {
  public:
-  // The grid works on the work area current at construction and selects it again whenever it
-  // touches the data. Colours come from the colour setting current at construction.
-  BrowseGrid(int top, int left, int bottom, int right);
+  // The grid works on `source`, which must outlive it, and selects it whenever it touches the
+  // data. Colours come from the colour setting current at construction.
+  BrowseGrid(int top, int left, int bottom, int right, GridSource& source);
 
   // Columns, numbered from 1.
   void addColumn(GridColumn column);
@@ -87,9 +69,9 @@ class BrowseGrid {
   std::uint8_t standardAttr() const;
   std::uint8_t highlightAttr() const;
 
-  void setSource(GridSource source);
-  const GridSource& source() const;
-  int area() const;
+  // Another source (which must outlive the grid); every row is read again.
+  void setSource(GridSource& source);
+  GridSource& source() const;
 
   // Geometry and state. Rows and columns are numbered from 1.
   int top() const;
@@ -192,14 +174,13 @@ class BrowseGrid {
   void drawCurrentCell(std::uint8_t attr);
 
   int top_, left_, bottom_, right_;
-  int area_;
   std::vector<GridColumn> columns_;
   std::vector<int> widths_;     // resolved widths, 0 until measured
   std::vector<bool> numeric_;   // right-aligned columns (their last value was a number)
   std::vector<ColumnLayout> shown_;
   std::string headSep_, colSep_, footSep_;
   std::uint8_t stdAttr_ = 0x07, hiAttr_ = 0x70;
-  GridSource source_;
+  GridSource* source_;  // never null
 
   std::vector<Row> rows_;
   int cur_ = 0;  // current data row, 0-based

@@ -1,7 +1,5 @@
 #include "toolkit/browse_grid.h"
 
-#include <cstdlib>
-
 #include "core/cp850.h"
 #include "toolkit/grid_test_fixture.h"
 
@@ -9,15 +7,15 @@ namespace toolkit {
 namespace {
 
 using namespace core::literals;
-using engine::db;
 
 class BrowseGridTest : public GridTest {
  protected:
   // The goods grid of the registers: NOME and CODIGO under "Nome" and "Código".
-  BrowseGrid goodsGrid(int right = kRight) {
-    BrowseGrid g(kTop, kLeft, kBottom, right);
-    g.addColumn(GridColumn::field("NOME", "Nome"));
-    g.addColumn(GridColumn::field("codigo", std::string("Código"_cp)));
+  BrowseGrid goodsGrid(int right = kRight) { return goodsGridOver(goods, right); }
+  BrowseGrid goodsGridOver(MemoryGoods& source, int right = kRight) {
+    BrowseGrid g(kTop, kLeft, kBottom, right, source);
+    g.addColumn({"Nome", [&source] { return source.name(); }});
+    g.addColumn({std::string("Código"_cp), [&source] { return source.code(); }});
     g.setHeadSep("-");
     g.setColSep("|");
     return g;
@@ -81,7 +79,7 @@ TEST_F(BrowseGridTest, MovingTheHighlightOneRowDrawsOnlyTheTwoRowsConcerned) {
     EXPECT_TRUE(scribbled(kFirstRow + r - 1)) << "row " << r;
   }
   EXPECT_TRUE(scribbled(kTop)) << "headings drawn again";
-  EXPECT_EQ(db().recno(), 2);
+  EXPECT_EQ(goods.recno(), 2);
 }
 
 TEST_F(BrowseGridTest, MovingTheCurrentColumnDrawsOnlyTheCurrentRow) {
@@ -116,7 +114,7 @@ TEST_F(BrowseGridTest, EachDrawingStepDrawsOneRowSoACallerCanStopBetweenRows) {
   for (int r = 2; r <= kRows; ++r) {
     EXPECT_TRUE(scribbled(kFirstRow + r - 1)) << "row " << r;
   }
-  EXPECT_EQ(db().recno(), 1) << "the pointer stays on the current record between steps";
+  EXPECT_EQ(goods.recno(), 1) << "the pointer stays on the current record between steps";
   g.forceStable();
   EXPECT_EQ(nameOn(kRows), "ITEM12");
 }
@@ -134,7 +132,7 @@ TEST_F(BrowseGridTest, OneRowPastTheBottomScrollsAndDrawsTheNewRow) {
 
   g.down();
   g.forceStable();
-  EXPECT_EQ(db().recno(), 13);
+  EXPECT_EQ(goods.recno(), 13);
   EXPECT_EQ(g.rowPos(), kRows);
   EXPECT_EQ(nameOn(kRows), "ITEM13");
   EXPECT_TRUE(highlightedOn(kRows));
@@ -150,9 +148,7 @@ TEST_F(BrowseGridTest, RowsAreReadAgainOnlyOnRefresh) {
   BrowseGrid g = goodsGrid();
   g.forceStable();
   // Another writer changes record 3 while the grid shows it.
-  db().go(3);
-  db().put("NOME", "CHANGED");
-  db().go(1);
+  goods.items[2].name = "CHANGED";
 
   g.down();
   g.forceStable();
@@ -161,7 +157,7 @@ TEST_F(BrowseGridTest, RowsAreReadAgainOnlyOnRefresh) {
   g.forceStable();
   EXPECT_EQ(nameOn(3), "CHANGE");
   EXPECT_EQ(g.rowPos(), 2);
-  EXPECT_EQ(db().recno(), 2);
+  EXPECT_EQ(goods.recno(), 2);
 }
 
 TEST_F(BrowseGridTest, ARecordLeavingTheViewMovesTheHighlightToTheNextOneOnRefresh) {
@@ -169,47 +165,42 @@ TEST_F(BrowseGridTest, ARecordLeavingTheViewMovesTheHighlightToTheNextOneOnRefre
   BrowseGrid g = goodsGrid();
   g.down();
   g.forceStable();
-  db().setFilter([] { return db().str("NOME") != "ITEM02    "; }, "nome <> 'ITEM02'");
+  goods.filter = [](const MemoryGoods::Item& item) { return item.name != "ITEM02"; };
 
   g.refreshAll();
   g.forceStable();
-  EXPECT_EQ(db().recno(), 3);
+  EXPECT_EQ(goods.recno(), 3);
   EXPECT_EQ(nameOn(1), "ITEM01");
   EXPECT_EQ(nameOn(2), "ITEM03");
   EXPECT_EQ(highlightedRow(), 2);
   EXPECT_EQ(g.rowRecno(5), 0);
 }
 
-// A skip routine that, like the raw data grid's, steps onto the end position as a blank row.
-long skipWithAppendRow(long n) {
-  auto& d = db();
-  long moved = 0;
-  if (n == 0) {
-    d.skip(0);
-  } else if (n > 0) {
-    while (moved < n && !d.eof()) {
-      d.skip(1);
-      ++moved;
+// Goods whose skip routine, like the raw data grid's, steps onto the end position as a blank
+// row.
+class GoodsWithAppendRow : public MemoryGoods {
+ public:
+  long skip(long n) override {
+    long moved = 0;
+    if (n > 0) {
+      while (moved < n && !eof()) {
+        go(recno() + 1);
+        ++moved;
+      }
+    } else if (n < 0) {
+      moved = MemoryGoods::skip(n);
     }
-  } else {
-    while (moved > n) {
-      d.skip(-1);
-      if (d.bof()) break;
-      --moved;
-    }
+    return moved;
   }
-  return moved;
-}
+};
 
 TEST_F(BrowseGridTest, AReplacedSkipRoutineCanShowTheEndPositionAsARow) {
-  makeGoods(3);
-  BrowseGrid g = goodsGrid();
-  GridSource source = GridSource::workArea();
-  source.skip = skipWithAppendRow;
-  g.setSource(source);
+  GoodsWithAppendRow withAppendRow;
+  for (int i = 1; i <= 3; ++i) withAppendRow.items.push_back({itemName(i), i});
+  BrowseGrid g = goodsGridOver(withAppendRow);
   for (int i = 0; i < 3; ++i) g.down();
   g.forceStable();
-  EXPECT_TRUE(db().eof());
+  EXPECT_TRUE(withAppendRow.eof());
   EXPECT_EQ(g.rowPos(), 4);
   EXPECT_EQ(g.rowRecno(4), 4);
   EXPECT_EQ(text(kFirstRow + 3, kLeft, 17), "          |     0");
@@ -220,7 +211,7 @@ TEST_F(BrowseGridTest, AReplacedSkipRoutineCanShowTheEndPositionAsARow) {
   g.up();
   g.forceStable();
   EXPECT_FALSE(g.hitBottom());
-  EXPECT_EQ(db().recno(), 3);
+  EXPECT_EQ(withAppendRow.recno(), 3);
   EXPECT_EQ(highlightedRow(), 3);
 }
 
@@ -229,7 +220,7 @@ TEST_F(BrowseGridTest, AnEmptyViewShowsOneBlankRowAtTheEndPosition) {
   BrowseGrid g = goodsGrid();
   g.forceStable();
   EXPECT_TRUE(g.empty());
-  EXPECT_TRUE(db().eof());
+  EXPECT_TRUE(goods.eof());
   // No values of the blank record past the end: an empty grid, like the rows below it.
   EXPECT_EQ(text(kFirstRow, kLeft, 20), text(kFirstRow + 1, kLeft, 20));
   EXPECT_EQ(text(kFirstRow, kLeft, 40).find('0'), std::string::npos) << text(kFirstRow, kLeft, 40);
@@ -237,19 +228,12 @@ TEST_F(BrowseGridTest, AnEmptyViewShowsOneBlankRowAtTheEndPosition) {
   EXPECT_TRUE(g.hitBottom());
   g.up();
   EXPECT_TRUE(g.hitTop());
-  EXPECT_TRUE(db().eof());
+  EXPECT_TRUE(goods.eof());
 }
 
 TEST_F(BrowseGridTest, MovementsReadAtMostAFewPagesWhateverTheTableSize) {
   makeGoods(400);
   BrowseGrid g = goodsGrid();
-  long rowsSkipped = 0;
-  GridSource source = GridSource::workArea();
-  source.skip = [&](long n) {
-    rowsSkipped += std::labs(n);
-    return skipWorkArea(n);
-  };
-  g.setSource(source);
   g.forceStable();
 
   struct Step {
@@ -260,12 +244,12 @@ TEST_F(BrowseGridTest, MovementsReadAtMostAFewPagesWhateverTheTableSize) {
                         {"last record", &BrowseGrid::goBottom}, {"page up", &BrowseGrid::pageUp},
                         {"up", &BrowseGrid::up},             {"first record", &BrowseGrid::goTop}};
   for (const Step& step : steps) {
-    rowsSkipped = 0;
+    goods.rowsSkipped = 0;
     (g.*step.move)();
     g.forceStable();
-    EXPECT_LE(rowsSkipped, 4 * kRows) << step.name;
+    EXPECT_LE(goods.rowsSkipped, 4 * kRows) << step.name;
   }
-  EXPECT_EQ(db().recno(), 1);
+  EXPECT_EQ(goods.recno(), 1);
 }
 
 // Six columns ten wide in a grid 34 wide: three fit at a time.
@@ -273,7 +257,7 @@ class ColumnScrollTest : public BrowseGridTest {
  protected:
   static constexpr int kNarrowRight = kLeft + 33;
   BrowseGrid sixColumns() {
-    BrowseGrid g(kTop, kLeft, kBottom, kNarrowRight);
+    BrowseGrid g(kTop, kLeft, kBottom, kNarrowRight, goods);
     for (int i = 1; i <= 6; ++i) {
       GridColumn c;
       c.heading = "C" + std::to_string(i);
@@ -369,7 +353,7 @@ TEST_F(BrowseGridTest, HitTestNamesTheDataCellUnderAScreenPosition) {
   EXPECT_FALSE(g.moveTo(8, 1)) << "a blank row holds no record";
   EXPECT_TRUE(g.moveTo(4, 2));
   g.forceStable();
-  EXPECT_EQ(db().recno(), 4);
+  EXPECT_EQ(goods.recno(), 4);
   EXPECT_EQ(attrAt(kFirstRow + 3, kLeft + 12), attr("n/w"));
 }
 

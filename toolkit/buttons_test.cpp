@@ -1,7 +1,7 @@
 #include "toolkit/buttons.h"
 
 #include "core/cp850.h"
-#include "toolkit/toolkit_fixture.h"
+#include "testing/screen_fixture.h"
 
 namespace toolkit {
 namespace {
@@ -12,7 +12,7 @@ using terminal::kEsc;
 using terminal::kShiftTab;
 using terminal::kTab;
 
-class ButtonsTest : public ToolkitTest {
+class ButtonsTest : public testkit::ScreenTest {
  protected:
   ButtonsTest() { WIN(5, 5, 15, 70, {.title = "Botões"_cp}); }
 

@@ -10,7 +10,7 @@
 #include "core/call_trace.h"
 #include "core/cp850.h"
 #include "core/wrap_lines.h"
-#include "store/engine/workspace.h"
+#include "toolkit/data_hooks.h"
 #include "toolkit/events.h"
 #include "toolkit/hot_key.h"
 #include "toolkit/screen.h"
@@ -247,8 +247,8 @@ std::string XPROCFILE(int level) {
 // moment never interleave or overwrite each other's reports. Every failure is silent: the
 // program ends with code 1 either way.
 void appendToErrorLog(const std::vector<std::string>& lines) {
-  auto& db = engine::db();
-  std::string report = "Filtro na base de dados:" + (db.used() ? db.filterText() : std::string()) + "\r\n";
+  const DataHooks& hooks = dataHooks();
+  std::string report = "Filtro na base de dados:" + (hooks.currentFilter ? hooks.currentFilter() : std::string()) + "\r\n";
   for (const std::string& line : lines) report += line + "\n";
   report += std::string(30, '\xC4') + "\n";
   const int fd = ::open("error.log", O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);

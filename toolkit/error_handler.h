@@ -49,7 +49,7 @@ std::string XPROCFILE(int level);
 std::vector<std::string> errorReport(const std::string& message);
 
 // Appends the report to "error.log" in the working folder, after the line naming the current
-// area's filter and followed by a rule, in one write.
+// table's filter (data_hooks.h) and followed by a rule, in one write.
 void appendToErrorLog(const std::vector<std::string>& lines);
 
 // The message text of an error (without the DOS code).

@@ -13,6 +13,8 @@
 #include "core/call_trace.h"
 #include "core/cp850.h"
 #include "core/temp_folder.h"
+#include "testing/screen_session.h"
+#include "toolkit/data_hooks.h"
 #include "toolkit/events.h"
 #include "toolkit/terminal/headless_terminal.h"
 #include "toolkit/terminal/keys.h"
@@ -23,26 +25,21 @@ namespace {
 
 using namespace core::literals;
 
-struct ProgramEnded {
-  int code;
-};
+using testkit::ProgramEnded;
 
 class ErrorHandlerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_.emplace("estoque-errors");
     folder_->enter();
-    terminal::setTerminal(&t_);
-    resetKt();
-    setProgramExit([](int code) { throw ProgramEnded{code}; });
+    session_.emplace(t_, std::nullopt);
     engine::setNetworkError(false);
     ERRORSYS();
   }
   void TearDown() override {
     engine::setErrorHook({});
     engine::setNoticeHook({});
-    setProgramExit(nullptr);
-    terminal::setTerminal(nullptr);
+    session_.reset();  // checks that the script ran out
     folder_.reset();
   }
   std::string logText() {
@@ -62,6 +59,9 @@ class ErrorHandlerTest : public ::testing::Test {
 
   terminal::HeadlessTerminal t_;
   std::optional<core::testing::TempFolder> folder_;
+
+ private:
+  std::optional<testkit::ScreenSession> session_;
 };
 
 engine::ErrorInfo openError(bool retry, bool def, int os = 2) {
@@ -240,6 +240,16 @@ TEST_F(ErrorHandlerTest, SairWritesTheReportAndEndsWithCodeOne) {
   // A second error appends after the first report.
   ASSERT_EQ(run(), 1);
   EXPECT_EQ(logText(), report + report);
+}
+
+// The filter line names what the data hooks call the current table's filter; nothing without them.
+TEST_F(ErrorHandlerTest, TheReportsFirstLineNamesTheFilterOfTheDataHooks) {
+  const std::string rule = std::string(30, '\xC4') + "\n";
+  appendToErrorLog({"sem ganchos"});
+  setDataHooks({{}, [] { return std::string("!deleted()"); }});
+  appendToErrorLog({"com ganchos"});
+  setDataHooks({});
+  EXPECT_EQ(logText(), "Filtro na base de dados:\r\nsem ganchos\n" + rule + "Filtro na base de dados:!deleted()\r\ncom ganchos\n" + rule);
 }
 
 // The window closed (or the terminal hung up) while an error's dialog is up ends as "Sair"

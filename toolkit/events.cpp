@@ -4,7 +4,7 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
-#include "store/engine/workspace.h"
+#include "toolkit/data_hooks.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/screen.h"
 #include "toolkit/terminal/terminal.h"
@@ -21,7 +21,7 @@ std::function<void(int)>& exitHook() {
 }
 
 [[noreturn]] void defaultProgramExit(int code) {
-  engine::db().closeAll();
+  closeTables();
   if (terminal::hasTerminal()) terminal::term().restore();
   std::exit(code);
 }
@@ -126,7 +126,7 @@ void KTEXIT(ExitQuestion question) {
   t.clear();
   t.setCursor(0, 0);
   KTSETMODE(H(), W());
-  engine::db().closeAll();
+  closeTables();
   t.setBlink(true);
   programExit(0);
 }

@@ -55,8 +55,8 @@ void KTMOUSEOFF();
 bool KTMOUSEINI();
 MouseInfo KTMOUSEINF();
 
-// Every way out of the program ends here. The default closes every table, restores the
-// terminal and calls std::exit(code); tests install one that throws. Passing nullptr puts the
+// Every way out of the program ends here. The default closes every table (data_hooks.h),
+// restores the terminal and calls std::exit(code); tests install one that throws. Passing nullptr puts the
 // default back.
 void setProgramExit(std::function<void(int code)> hook);
 [[noreturn]] void programExit(int code);

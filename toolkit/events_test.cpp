@@ -1,19 +1,15 @@
 #include "toolkit/events.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "core/call_trace.h"
 #include "core/cp850.h"
-#include "store/engine/workspace.h"
+#include "toolkit/data_hooks.h"
 #include "toolkit/screen.h"
-#include "toolkit/toolkit_fixture.h"
+#include "testing/screen_fixture.h"
 
 namespace toolkit {
 namespace {
 
-using EventsTest = ToolkitTest;
+using EventsTest = testkit::ScreenTest;
 using namespace core::literals;
 using terminal::kEnter;
 using terminal::kEsc;
@@ -103,33 +99,27 @@ TEST_F(EventsTest, KtexitDeclinedLeavesColourAndCursorAsTheyWere) {
 }
 
 TEST_F(EventsTest, KtexitConfirmedClosesTheTablesAndEndsWithCodeZero) {
-  const auto dir = std::filesystem::temp_directory_path() / ("kt_exit_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "grupos.dbf").string();
-  ASSERT_TRUE(engine::createTable(path, {{"NOME", 'C', 10, 0}}));
-  engine::db().select(1);
-  engine::db().use(path);
-  ASSERT_TRUE(engine::db().used());
-
+  int closed = 0;
+  setDataHooks({[&closed] { ++closed; }, {}});
   term.key('S');
   try {
     KTEXIT();
     ADD_FAILURE() << "KTEXIT returned";
-  } catch (const ProgramEnded& e) {
+  } catch (const testkit::ProgramEnded& e) {
     EXPECT_EQ(e.code, 0);
   }
-  EXPECT_FALSE(engine::db().used());
+  setDataHooks({});
+  EXPECT_EQ(closed, 1);
   EXPECT_TRUE(term.blink());
   EXPECT_FALSE(term.pointerShown());
   EXPECT_EQ(SETCOLOR(), "");
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(EventsTest, QexitWithoutConfirmationEndsAtOnce) {
   try {
     QEXIT(ExitQuestion::AlreadyAnswered);
     ADD_FAILURE() << "QEXIT returned";
-  } catch (const ProgramEnded& e) {
+  } catch (const testkit::ProgramEnded& e) {
     EXPECT_EQ(e.code, 0);
   }
   EXPECT_EQ(term.scriptLeft(), 0u);

@@ -3,16 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "core/call_trace.h"
-#include "store/engine/workspace.h"
 #include "toolkit/events.h"
 #include "toolkit/form.h"
+#include "testing/screen_fixture.h"
 #include "toolkit/form_reader_test_keys.h"
 #include "toolkit/terminal/headless_terminal.h"
 #include "toolkit/windows.h"
@@ -24,25 +21,11 @@ using core::Value;
 using terminal::kEsc;
 using testing_keys::keys;
 
-struct ProgramEnded {
-  int code;
-};
-
-// Character fields of width 3 at rows 2, 3, ... column 10, bound to vars, read as `list`.
-class FormReaderTest : public ::testing::Test {
+// Character fields of width 3 at rows 2, 3, ... column 10, bound to vars, read as `list`, on the
+// plain screen.
+class FormReaderTest : public testkit::ScreenTest {
  protected:
-  FormReaderTest() {
-    terminal::setTerminal(&term);
-    resetKt();
-    resetFormReader();
-    setProgramExit([](int code) { throw ProgramEnded{code}; });
-    term.setColor("n/w*,n/g,,,n/w");
-  }
-  ~FormReaderTest() override {
-    EXPECT_EQ(term.scriptLeft(), 0u) << "keys or checks the read never reached";
-    setProgramExit(nullptr);
-    terminal::setTerminal(nullptr);
-  }
+  FormReaderTest() : ScreenTest(std::nullopt) { term.setColor("n/w*,n/g,,,n/w"); }
 
   GetField& add(Value initial, std::string picture = "", GetField::Check when = {}, GetField::Check valid = {}) {
     vars.push_back(std::move(initial));
@@ -64,7 +47,6 @@ class FormReaderTest : public ::testing::Test {
   }
   bool read(int position = 0) { return KTREADFORM(list, position); }
 
-  terminal::HeadlessTerminal term;
   std::deque<Value> vars;
   std::deque<GetField> fields;
   GetList list;
@@ -388,29 +370,6 @@ TEST_F(FormReaderTest, ExitCheckMayReplaceTheValue) {
   script("<Enter>");
   read();
   EXPECT_EQ(vars[0].str(), "007");
-}
-
-TEST_F(FormReaderTest, TableFieldIsWrittenWhenLeft) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("forms_test_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const std::string file = (dir / "grupos.dbf").string();
-  ASSERT_TRUE(engine::createTable(file, {{"GRUPO", 'C', 6, 0}, {"QTDE", 'N', 5, 0}}));
-  auto& db = engine::db();
-  db.select(10);
-  db.use(file);
-  db.append();
-
-  GetField name(2, 10, Binding::ofField("GRUPO"), "@!");
-  GetField qty(3, 10, Binding::ofField("QTDE"));
-  EXPECT_EQ(qty.displayWidth(), 5);
-  GetList fieldsOfRecord{&name, &qty};
-  script("doces<Enter>12<Esc>");
-  EXPECT_TRUE(KTREADFORM(fieldsOfRecord));
-  EXPECT_EQ(db.str("GRUPO"), "DOCES ");
-  EXPECT_EQ(db.num("QTDE"), 0);  // Esc abandoned only the quantity
-  db.close();
-  fs::remove_all(dir);
 }
 
 TEST_F(FormReaderTest, FormPlacesLabelsFieldsAndTheirFrames) {

@@ -4,7 +4,6 @@
 
 #include "core/color.h"
 #include "core/cp850.h"
-#include "store/engine/workspace.h"
 #include "toolkit/terminal/terminal.h"
 
 namespace toolkit {
@@ -15,13 +14,6 @@ Binding::Binding(std::string name, Getter get, Setter set)
 Binding Binding::ofValue(core::Value& variable, std::string name) {
   return Binding(
       std::move(name), [&variable] { return variable; }, [&variable](const core::Value& v) { variable = v; });
-}
-
-Binding Binding::ofField(std::string fieldName) {
-  std::string field = fieldName;
-  return Binding(
-      std::move(fieldName), [field] { return engine::db().get(field); },
-      [field](const core::Value& v) { engine::db().put(field, v); });
 }
 
 GetField::GetField(int row, int col, Binding binding, std::string picture, Check whenCheck, Check validCheck)

@@ -22,8 +22,9 @@
 
 namespace toolkit {
 
-// How an editor reaches its variable: a routine's value (an edit buffer such as TNOME) or a
-// field of the current record of the current work area, read and written at each access.
+// How an editor reaches its variable: a routine's value (an edit buffer such as TNOME), or
+// anything read and written at each access (a field of the current record:
+// store/views/record_fields.h).
 class Binding {
  public:
   using Getter = std::function<core::Value()>;
@@ -32,7 +33,6 @@ class Binding {
   Binding(std::string name, Getter get, Setter set);
   // The variable must outlive every editor bound to it.
   static Binding ofValue(core::Value& variable, std::string name = "");
-  static Binding ofField(std::string fieldName);
 
   const std::string& name() const { return name_; }
   core::Value get() const { return get_(); }

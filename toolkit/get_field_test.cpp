@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/screen_fixture.h"
 #include "toolkit/form_reader.h"
 #include "toolkit/form_reader_test_keys.h"
 #include "toolkit/terminal/headless_terminal.h"
@@ -22,23 +23,16 @@ std::string describe(const Value& v) {
   return out;
 }
 
-class GetFieldTest : public ::testing::Test {
+// Fields on the plain screen.
+class GetFieldTest : public testkit::ScreenTest {
  protected:
-  GetFieldTest() {
-    terminal::setTerminal(&term);
-    resetKt();
-    resetFormReader();
-    term.setColor("n/w*,n/g,,,n/w");
-  }
-  ~GetFieldTest() override { terminal::setTerminal(nullptr); }
+  GetFieldTest() : ScreenTest(std::nullopt) { term.setColor("n/w*,n/g,,,n/w"); }
 
   // Focuses the field and applies the keys as the reader would.
   static void type(GetField& field, std::string_view script) {
     field.takeFocus();
     for (int key : keys(script)) GETAPPLYKEY(field, key);
   }
-
-  terminal::HeadlessTerminal term;
 };
 
 struct EditCase {

@@ -11,14 +11,14 @@
 
 #include "toolkit/message_boxes.h"
 #include "toolkit/screen.h"
-#include "toolkit/toolkit_fixture.h"
+#include "testing/screen_fixture.h"
 
 namespace toolkit {
 namespace {
 
 using Kind = engine::LockWait::Kind;
 
-class LockWaitNoticeTest : public ToolkitTest {
+class LockWaitNoticeTest : public testkit::ScreenTest {
  protected:
   LockWaitNoticeTest() {
     LOCKWAITSYS();
@@ -107,7 +107,7 @@ TEST_F(LockWaitNoticeTest, AHangUpDuringTheWaitEndsTheProgram) {
       term.hangUp(signal);
       wait.seconds = 0.2;
       observer->lasts(wait);
-    } catch (const ProgramEnded& e) {
+    } catch (const testkit::ProgramEnded& e) {
       code = e.code;
     }
     EXPECT_EQ(code, signal == 0 ? 0 : 128 + signal) << "signal " << signal;

@@ -1,7 +1,7 @@
 #include "toolkit/menus.h"
 
 #include "core/cp850.h"
-#include "toolkit/toolkit_fixture.h"
+#include "testing/screen_fixture.h"
 
 namespace toolkit {
 namespace {
@@ -14,7 +14,7 @@ using terminal::kLeft;
 using terminal::kRight;
 using terminal::kUp;
 
-class MenusTest : public ToolkitTest {
+class MenusTest : public testkit::ScreenTest {
  protected:
   Action record(std::string name) {
     return [this, name] { ran.push_back(name); };

@@ -2,7 +2,7 @@
 
 #include "core/cp850.h"
 #include "toolkit/screen.h"
-#include "toolkit/toolkit_fixture.h"
+#include "testing/screen_fixture.h"
 
 namespace toolkit {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 using namespace core::literals;
 using terminal::kEnter;
 using terminal::kEsc;
-using MessageBoxesTest = ToolkitTest;
+using MessageBoxesTest = testkit::ScreenTest;
 
 std::vector<std::string> lines(int n) {
   std::vector<std::string> out;

@@ -2,12 +2,12 @@
 
 #include "core/cp850.h"
 #include "toolkit/centra.h"
-#include "toolkit/toolkit_fixture.h"
+#include "testing/screen_fixture.h"
 
 namespace toolkit {
 namespace {
 
-using ScreenTest = ToolkitTest;
+using ScreenTest = testkit::ScreenTest;
 using core::Value;
 using namespace core::literals;
 

@@ -2,7 +2,7 @@
 #include "toolkit/text_viewer.h"
 
 #include "core/cp850.h"
-#include "toolkit/toolkit_fixture.h"
+#include "testing/screen_fixture.h"
 
 namespace toolkit {
 namespace {
@@ -28,7 +28,7 @@ TEST(TextLines, LaidOutAsOnPaper) {
   for (const Case& c : cases) EXPECT_EQ(textLines(c.text), c.lines) << c.what;
 }
 
-using TextViewerTest = ToolkitTest;
+using TextViewerTest = testkit::ScreenTest;
 
 TEST_F(TextViewerTest, ShowsLinesAsOnPaperAmongManyOthers) {
   std::string text;

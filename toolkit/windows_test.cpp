@@ -3,13 +3,13 @@
 #include <functional>
 
 #include "toolkit/screen.h"
-#include "toolkit/toolkit_fixture.h"
+#include "testing/screen_fixture.h"
 
 namespace toolkit {
 namespace {
 
 using terminal::DecorationKind;
-using WindowsTest = ToolkitTest;
+using WindowsTest = testkit::ScreenTest;
 
 TEST_F(WindowsTest, WinOpensBrightWhiteAndRstenvPutsColourAndCursorBack) {
   SETCOLOR("GR+/B");

@@ -14,7 +14,7 @@
 #include "reports/print/cups_printer.h"
 #include "reports/print/pdf_printer.h"
 #include "reports/print/print_test_fixture.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 
 namespace print {
 namespace {
@@ -81,7 +81,7 @@ TEST(FolderPrinter, TwoStationsPrintingAtOnceLoseNoJob) {
       all = printJob(printer, std::string("EST") + station, std::string(1000, station) + std::to_string(i)).ok && all;
     return all;
   };
-  engine::testing::Station other([&] { return printMany('B') ? 0 : 1; });
+  testkit::Station other([&] { return printMany('B') ? 0 : 1; });
   const bool mine = printMany('A');
   ASSERT_TRUE(mine);
   ASSERT_EQ(other.exitCode(), 0);
@@ -108,20 +108,20 @@ TEST(FolderPrinter, TheNextJobRemovesWhatAKilledPrintLeft) {
     EXPECT_EQ(::write(fd, "meio trabalho", 13), 13);
     return fd;
   };
-  const auto writer = [&](engine::testing::Signal& written) {
-    return engine::testing::Station([&] {
+  const auto writer = [&](testkit::Signal& written) {
+    return testkit::Station([&] {
       lockedScratch(scratchOf(::getpid()));
       written.post();
       for (;;) ::pause();
       return 0;
     });
   };
-  engine::testing::Signal killedWrote, liveWrote;
-  engine::testing::Station killed = writer(killedWrote);
+  testkit::Signal killedWrote, liveWrote;
+  testkit::Station killed = writer(killedWrote);
   killedWrote.wait();
   killed.kill();
   killed.exitCode();
-  engine::testing::Station live = writer(liveWrote);
+  testkit::Station live = writer(liveWrote);
   liveWrote.wait();
   const fs::path remote = scratchOf(999999999);  // no such process here
   const int remoteLock = lockedScratch(remote);

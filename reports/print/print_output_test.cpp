@@ -12,7 +12,7 @@
 #include "reports/print/memory_printer.h"
 #include "reports/print/print_test_fixture.h"
 #include "store/engine/failing_steps.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 
 namespace print {
 namespace {
@@ -184,7 +184,7 @@ TEST_F(PrintOutputTest, TwoStationsPrintingToOneFileEachDeliverAWholeJob) {
     setPrinterTarget(kLpt1);
     return all;
   };
-  engine::testing::Station other([&] { return printMany('B') ? 0 : 1; });
+  testkit::Station other([&] { return printMany('B') ? 0 : 1; });
   EXPECT_TRUE(printMany('A'));
   EXPECT_EQ(other.exitCode(), 0);
   const std::string last = testing::readFile(file);

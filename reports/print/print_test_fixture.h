@@ -1,6 +1,6 @@
-// Test fixture of the printing: a shop folder with the ten tables open (DATAINIT), a headless
-// terminal on virtual time with the desktop drawn, a fixed clock, and the printer mapped to a
-// folder inside the shop ("dir:impressos"), as `make run` maps it. Also the golden-file check.
+// Test fixture of the printing: the shop's screen fixture (testing/shop_fixture.h), a fixed
+// clock, and the printer mapped to a folder inside the shop ("dir:impressos"), as `make run`
+// maps it. Also the golden-file check.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <sstream>
-#include <stdexcept>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -19,13 +18,7 @@
 #include "core/clock.h"
 #include "reports/print/print_output.h"
 #include "reports/print/printer.h"
-#include "store/catalogue.h"
-#include "store/datainit.h"
-#include "store/engine/workspace.h"
-#include "store/shop_folder.h"
-#include "toolkit/events.h"
-#include "toolkit/terminal/headless_terminal.h"
-#include "toolkit/windows.h"
+#include "testing/shop_fixture.h"
 
 namespace print::testing {
 
@@ -135,28 +128,19 @@ class JobFolder {
   std::unique_ptr<Printer> printer_;
 };
 
-class PrintTest : public ::testing::Test {
+class PrintTest : public testkit::ShopTest {
  protected:
   void SetUp() override {
-    folder_.emplace("estoque-print");
-    terminal::setTerminal(&term);
-    toolkit::resetKt();
-    toolkit::setProgramExit([](int code) { throw std::runtime_error("program exit " + std::to_string(code)); });
-    toolkit::DESKTOP({.title = "Controle de estoque"});
-    store::DATAINIT();
+    ShopTest::SetUp();
     term.clock().setToday(*core::Date::fromYmd(2024, 3, 5));  // the terminal's virtual clock is the program's
     resetPrintOutput();
     usePrinter("dir:impressos");
   }
 
   void TearDown() override {
-    EXPECT_EQ(term.scriptLeft(), 0u) << "every scripted key was taken";
     EXPECT_EQ(device(), Device::Screen) << "every run leaves the output on the screen";
     setPrinter(nullptr);
-    engine::db().closeAll();
-    toolkit::setProgramExit(nullptr);
-    terminal::setTerminal(nullptr);
-    folder_.reset();
+    ShopTest::TearDown();
   }
 
   void usePrinter(std::string_view mapping) {
@@ -167,8 +151,6 @@ class PrintTest : public ::testing::Test {
   std::vector<std::filesystem::path> jobs(const std::string& dir = "impressos") const { return jobsIn(dir); }
   std::string onlyJob() const { return onlyJobIn("impressos"); }
 
-  std::optional<store::testing::ShopFolder> folder_;
-  terminal::HeadlessTerminal term;
   std::unique_ptr<Printer> printer_;
 };
 

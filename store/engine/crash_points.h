@@ -18,9 +18,11 @@
 
 #include "store/engine/failing_steps.h"
 #include "store/engine/faulty_file_system.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 
 namespace engine::testing {
+
+using testkit::Station;
 
 enum class CrashModel { Process, Machine };
 

@@ -14,10 +14,12 @@
 #include "core/cp850.h"
 #include "store/engine/engine_fixture.h"
 #include "store/engine/python_reader.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 
 namespace engine::testing {
 namespace {
+
+using testkit::Station;
 
 constexpr int kRounds = 12;
 

@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "store/engine/engine_fixture.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 
 namespace engine::testing {
 namespace {
+
+using testkit::Station;
+using testkit::Signal;
 
 // Every call the observer receives, and an end of the wait at a given look.
 class Recorder : public LockWaitObserver {

@@ -12,12 +12,13 @@
 
 #include "store/engine/engine_fixture.h"
 #include "store/engine/failing_steps.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 
 namespace engine::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using testkit::Station;
 
 class NewFileTest : public EngineTest {
  protected:

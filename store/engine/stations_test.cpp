@@ -7,10 +7,13 @@
 
 #include "core/cp850.h"
 #include "store/engine/engine_fixture.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 
 namespace engine::testing {
 namespace {
+
+using testkit::Station;
+using testkit::Signal;
 
 class StationsTest : public EngineTest {
  protected:

@@ -36,7 +36,7 @@
 #include "store/engine/error_hook.h"
 #include "store/engine/host_path.h"
 #include "store/locks.h"
-#include "store/shop_folder.h"
+#include "testing/shop_folder.h"
 
 namespace {
 
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
   }
   const int seconds = std::atoi(argv[1]);
   const int workers = argc > 2 ? std::atoi(argv[2]) : 4;
-  store::testing::ShopFolder shop("estoque-soak");
+  testkit::ShopFolder shop("estoque-soak");
   seed();
   const auto until = Clock::now() + std::chrono::seconds(seconds);
   std::mt19937 rng(20261215);

@@ -1,10 +1,6 @@
-// The table browse grid with a per-key callback, used by the registers, the lookups' pickers,
-// the selection lists, the movement screens' line grids and the code-table editors.
-//
-// tableBrowse shows the current work area's view (its filter applied) in table order and keeps
-// the record pointer on the highlighted record. It opens on the table's current record without
-// moving the pointer; a table standing at the end position opens on its first visible record
-// (an empty view stays at the end).
+// A browse grid run until it closes, with a per-key callback: the key loop of the registers,
+// the lookups' pickers, the selection lists, the movement screens' line grids and the
+// code-table editors (over tables: store/views/table_browse.h).
 //
 // Its own keys: Up, Down, PgUp, PgDn, Home, End, Left and Right (not its own with a single
 // column), Ctrl-Home, Ctrl-End, Ctrl-Left, Ctrl-Right, Ctrl-PgUp (first record), Ctrl-PgDn
@@ -23,12 +19,12 @@
 //
 // Answers: kBrowseClose closes the grid; kBrowseRefresh re-reads every row; kBrowseContinue,
 // and any other answer, redisplays the current row. When the callback moved the record pointer
-// and answers anything but kBrowseClose, every row is re-read.
+// of the grid's source and answers anything but kBrowseClose, every row is re-read.
 #pragma once
 
 #include <functional>
-#include <string>
-#include <vector>
+
+#include "toolkit/browse_grid.h"
 
 namespace toolkit {
 
@@ -49,25 +45,8 @@ enum BrowseAnswer : int {
 
 using BrowseCallback = std::function<int(int mode, int column)>;
 
-struct TableBrowseOptions {
-  std::vector<std::string> columns;   // field names; empty: every field in field order
-  BrowseCallback callback;            // empty: Enter and Esc close the grid
-  std::vector<std::string> headings;  // code page 850; empty (or missing ones): the field names
-  std::string headSep = "-";
-  std::string colSep = "|";
-  std::string footSep = " ";
-  std::vector<std::string> footings;  // empty: no footings
-  int startRow = 1;                   // data row the current record opens on
-};
-
-// Where the highlight stood when the grid closed (to reopen it on the same row).
-struct TableBrowseResult {
-  int rowPos = 1;
-  int colPos = 1;
-};
-
-// Runs the grid in the rectangle until it closes. Returns at once when the current area holds
-// no open table.
-TableBrowseResult tableBrowse(int top, int left, int bottom, int right, const TableBrowseOptions& options = {});
+// Runs the grid until it closes; the highlight's row and column are the grid's rowPos() and
+// colPos() then.
+void runGrid(BrowseGrid& grid, const BrowseCallback& callback);
 
 }  // namespace toolkit

@@ -1,4 +1,4 @@
-#include "store/expiry/expiry_check.h"
+#include "store/maintenance/expiry_check.h"
 
 #include <cctype>
 #include <string>

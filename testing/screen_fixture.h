@@ -1,35 +1,24 @@
-// Test fixture of the toolkit: a headless terminal on virtual time, fresh toolkit state, the
-// desktop set up at 25 x 85, and an exit hook that throws ProgramEnded instead of ending.
+// Test fixture of the screens: a screen session (screen_session.h) over the fixture's terminal,
+// with the desktop titled "Teste" unless the fixture names another or none.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "toolkit/events.h"
+#include "testing/screen_session.h"
 #include "toolkit/terminal/headless_terminal.h"
 #include "toolkit/terminal/keys.h"
-#include "toolkit/windows.h"
 
-namespace toolkit {
+namespace testkit {
 
-struct ProgramEnded {
-  int code;
-};
-
-class ToolkitTest : public ::testing::Test {
+class ScreenTest : public ::testing::Test {
  protected:
-  ToolkitTest() {
-    terminal::setTerminal(&term);
-    resetKt();
-    setProgramExit([](int code) { throw ProgramEnded{code}; });
-    DESKTOP({.title = "Teste"});
-  }
-  ~ToolkitTest() override {
-    setProgramExit(nullptr);
-    terminal::setTerminal(nullptr);
-  }
+  explicit ScreenTest(std::optional<std::string> desktop = "Teste") : session_(term, std::move(desktop)) {}
 
   std::uint8_t attr(std::string_view color) const { return term.attrOf(color); }
   std::uint8_t attrAt(int row, int col) const { return term.attrAt(row, col); }
@@ -38,6 +27,9 @@ class ToolkitTest : public ::testing::Test {
   void whileWaiting(std::function<void()> fn) { term.checkpoint(std::move(fn)); }
 
   terminal::HeadlessTerminal term;
+
+ private:
+  ScreenSession session_;
 };
 
-}  // namespace toolkit
+}  // namespace testkit

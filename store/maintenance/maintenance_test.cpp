@@ -15,10 +15,13 @@
 #include "store/datainit.h"
 #include "store/engine/failing_steps.h"
 #include "store/engine/host_path.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 #include "store/goods_reorganization.h"
 #include "store/locks.h"
+#include "store/maintenance/accounting_disk_screen.h"
+#include "store/maintenance/reorganization_screen.h"
 #include "store/store_test_fixture.h"
+#include "testing/screen_session.h"
 #include "toolkit/events.h"
 #include "toolkit/terminal/headless_terminal.h"
 #include "toolkit/terminal/keys.h"
@@ -30,10 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using engine::faults::Op;
 using engine::testing::FailingSteps;
-
-struct ProgramEnded {
-  int code;
-};
 
 std::string fileBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -47,16 +46,12 @@ class MaintenanceTest : public testing::ShopFolderTest {
  protected:
   void SetUp() override {
     ShopFolderTest::SetUp();
-    terminal::setTerminal(&term);
-    toolkit::resetKt();
-    toolkit::setProgramExit([](int code) { throw ProgramEnded{code}; });
-    toolkit::DESKTOP({.title = "Teste"});
+    session_.emplace(term);
   }
   void TearDown() override {
     engine::faults::inject({});
+    session_.reset();  // checks that the script ran out
     engine::db().closeAll();
-    toolkit::setProgramExit(nullptr);
-    terminal::setTerminal(nullptr);
     ShopFolderTest::TearDown();
   }
   void openShop() { DATAINIT(engine::db()); }
@@ -76,6 +71,9 @@ class MaintenanceTest : public testing::ShopFolderTest {
   }
 
   terminal::HeadlessTerminal term;
+
+ private:
+  std::optional<testkit::ScreenSession> session_;
 };
 
 // ---- ORGANIZAR
@@ -178,8 +176,8 @@ TEST_F(MaintenanceTest, AFaultAtAnyStepLeavesTheOldTableWholeAndSaysSo) {
 TEST_F(MaintenanceTest, AnotherStationHoldingTheGoodsOpenIsToldAndNothingWaits) {
   openShopWithGoods();
   const std::string before = fileBytes(kGoodsFile);
-  engine::testing::Signal opened, done;
-  engine::testing::Station station([&] {
+  testkit::Signal opened, done;
+  testkit::Station station([&] {
     engine::Workspace mine;
     mine.use(engine::hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
     opened.post();

@@ -1,17 +1,17 @@
 // CARREGA on a small shop on a fixed day: which goods are near expiry, the printed list against
 // its golden file, the single-key answers and the promotion written to near-expiry goods only.
-#include "store/expiry/expiry_check.h"
+#include "store/maintenance/expiry_check.h"
 
 #include <optional>
 
 #include "core/cp850.h"
-#include "registers/shop_fixture.h"
+#include "testing/shop_fixture.h"
 #include "reports/print/print_output.h"
 #include "reports/print/print_test_fixture.h"
 #include "reports/print/printer.h"
 #include "store/catalogue.h"
 #include "store/engine/host_path.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 #include "store/locks.h"
 #include "toolkit/form_reader.h"
 #include "toolkit/screen.h"
@@ -20,10 +20,10 @@
 namespace store {
 namespace {
 
-using registers::shop::num;
+using testkit::num;
 using namespace terminal;
 
-class ExpiryCheckTest : public registers::shop::ShopTest {
+class ExpiryCheckTest : public testkit::ShopTest {
  protected:
   void SetUp() override {
     ShopTest::SetUp();
@@ -40,7 +40,7 @@ class ExpiryCheckTest : public registers::shop::ShopTest {
   }
 
   long perishable(const std::string& name, double qtde, std::optional<long> daysAhead, double promocao = 0) {
-    registers::shop::Fields f{{"PERECIVEL", core::Value("S")}, {"PROMOCAO", num(promocao)}};
+    testkit::Fields f{{"PERECIVEL", core::Value("S")}, {"PROMOCAO", num(promocao)}};
     if (daysAhead) f["VENCIMENTO"] = core::Value(today.plusDays(*daysAhead));
     return addGoods(name, qtde, f);
   }
@@ -117,7 +117,7 @@ TEST_F(ExpiryCheckTest, PrintsTheListOfNearExpiryGoodsInTableOrder) {
   CARREGA();
   const auto printed = jobs();
   ASSERT_EQ(printed.size(), 1u);
-  print::testing::expectGolden(print::testing::readFile(printed[0]), "store/expiry", "carrega.prn");
+  print::testing::expectGolden(print::testing::readFile(printed[0]), "store/maintenance", "carrega.prn");
   EXPECT_EQ(lines(), (std::vector<std::string>{
                          "Verifcando mercadorias vencendo hoje...",
                          "Emitir relatório de mercadorias vencendo esta semana ?", "(S/N) ?", "Imprimindo...",
@@ -168,8 +168,8 @@ TEST_F(ExpiryCheckTest, PromotionOverwritesNearExpiryGoodsOnlyAndNotForZeroOrEsc
 
 TEST_F(ExpiryCheckTest, PromotionWaitsForAnotherStationsLockAndKeepsItsChange) {
   smallShop();
-  engine::testing::Signal locked;
-  engine::testing::Station other([&] {
+  testkit::Signal locked;
+  testkit::Station other([&] {
     engine::Workspace station;  // its own open of the goods: its lock conflicts with ours
     station.select(kEstoque);
     station.use(engine::hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);

@@ -1,5 +1,5 @@
-// Test fixture of the registers: a small shop in a temporary folder (the ten empty tables,
-// opened by DATAINIT), a headless terminal on virtual time with the desktop drawn, and helpers
+// Test fixture of the shop's screens: a small shop in a temporary folder (the ten empty tables,
+// opened by DATAINIT), a screen session (screen_session.h) with the desktop drawn, and helpers
 // to put records into the tables and read the screen.
 #pragma once
 
@@ -7,7 +7,6 @@
 
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,17 +15,12 @@
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/engine/workspace.h"
-#include "store/shop_folder.h"
-#include "toolkit/events.h"
-#include "toolkit/form_reader.h"
+#include "testing/screen_session.h"
+#include "testing/shop_folder.h"
 #include "toolkit/terminal/headless_terminal.h"
 #include "toolkit/windows.h"
 
-namespace registers::shop {
-
-struct ProgramExited : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+namespace testkit {
 
 using Fields = std::map<std::string, core::Value>;
 
@@ -36,19 +30,13 @@ class ShopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_.emplace("estoque-shop");
-    terminal::setTerminal(&term);
-    toolkit::resetKt();
-    toolkit::resetFormReader();
-    toolkit::setProgramExit([](int code) { throw ProgramExited("exit " + std::to_string(code)); });
-    toolkit::DESKTOP({.title = "Controle de estoque"});
+    session_.emplace(term, "Controle de estoque");
     store::DATAINIT();
   }
 
   void TearDown() override {
-    EXPECT_EQ(term.scriptLeft(), 0u) << "every scripted key was taken";
+    session_.reset();  // checks that the script ran out
     engine::db().closeAll();
-    toolkit::setProgramExit(nullptr);
-    terminal::setTerminal(nullptr);
     folder_.reset();
   }
 
@@ -111,7 +99,10 @@ class ShopTest : public ::testing::Test {
   }
 
   terminal::HeadlessTerminal term;
-  std::optional<store::testing::ShopFolder> folder_;
+  std::optional<ShopFolder> folder_;
+
+ private:
+  std::optional<ScreenSession> session_;
 };
 
-}  // namespace registers::shop
+}  // namespace testkit

@@ -1,14 +1,15 @@
-#include "toolkit/table_browse.h"
+#include "store/views/table_browse.h"
 
 #include <string>
 #include <vector>
 
 #include "core/cp850.h"
-#include "toolkit/grid_test_fixture.h"
+#include "store/views/grid_test_fixture.h"
 
-namespace toolkit {
+namespace views {
 namespace {
 
+using namespace toolkit;  // the grid session's modes and answers
 using namespace core::literals;
 using namespace terminal;  // key codes
 using engine::db;
@@ -24,7 +25,7 @@ std::ostream& operator<<(std::ostream& os, const Call& c) {
   return os << "{mode " << c.mode << ", key " << c.key << ", recno " << c.recno << "}";
 }
 
-class TableBrowseTest : public GridTest {
+class TableBrowseTest : public TableGridTest {
  protected:
   // Runs the grid over NOME and CODIGO as the registers do.
   TableBrowseResult browse(BrowseCallback callback = {}, std::vector<std::string> columns = {"NOME", "CODIGO"}) {
@@ -388,4 +389,4 @@ TEST_F(TableBrowseTest, ReopeningOnTheRowItClosedOnKeepsTheScreenStill) {
 }
 
 }  // namespace
-}  // namespace toolkit
+}  // namespace views

@@ -1,4 +1,4 @@
-// Test support: a shop folder of its own with the ten empty tables of the catalogue (dados/ and
+// A shop folder of its own with the ten empty tables of the catalogue (dados/ and
 // config/), made the working folder, as the program runs in the shop's folder. Header only:
 // tests and benchmarks include it; the program does not.
 #pragma once
@@ -12,12 +12,12 @@
 #include "store/engine/host_path.h"
 #include "store/engine/workspace.h"
 
-namespace store::testing {
+namespace testkit {
 
 // Creates the ten empty tables under `folder`; answers false when one could not be created.
 inline bool createShopTables(const std::filesystem::path& folder) {
   bool all = true;
-  for (const TableDef& t : catalogue()) {
+  for (const store::TableDef& t : store::catalogue()) {
     const std::filesystem::path file = folder / engine::hostPath(t.path);
     std::filesystem::create_directories(file.parent_path());
     all = engine::createTable(file.string(), t.fields) && all;
@@ -37,4 +37,4 @@ class ShopFolder : public core::testing::TempFolder {
   }
 };
 
-}  // namespace store::testing
+}  // namespace testkit

@@ -1,15 +1,15 @@
-#include "movements/selection_list.h"
+#include "registers/selection_list.h"
 
 #include "core/call_trace.h"
 #include "store/datainit.h"
 #include "store/engine/workspace.h"
+#include "store/views/table_browse.h"
 #include "toolkit/centra.h"
 #include "toolkit/screen.h"
-#include "toolkit/table_browse.h"
 #include "toolkit/terminal/keys.h"
 #include "toolkit/terminal/terminal.h"
 
-namespace movements {
+namespace registers {
 
 SelectionState& selectionState() {
   static SelectionState state;
@@ -21,7 +21,7 @@ void resetSelection() { selectionState().FIND.find.clear(); }
 int GSEL1(int mode, int /*column*/) {
   ROUTINE("GSEL1");
   if (mode != toolkit::kBrowseException) return toolkit::kBrowseContinue;
-  registers::NameSearch& find = selectionState().FIND;
+  NameSearch& find = selectionState().FIND;
   if (!find.addKey(terminal::term().lastKey())) return toolkit::kBrowseClose;
   find.applyFilter();
   find.show();
@@ -47,7 +47,7 @@ ListResult showSelectionList(const SelectionList& list) {
   ListResult result;
   result.window = toolkit::WIN(list.window.top, list.window.left, list.window.bottom, list.window.right);
   if (!list.helpLine.empty()) toolkit::CENTRA(20, list.helpLine);
-  toolkit::TableBrowseOptions options;
+  views::TableBrowseOptions options;
   options.columns = list.columns;
   options.headings = list.headings;
   options.callback = GSEL1;
@@ -55,7 +55,7 @@ ListResult showSelectionList(const SelectionList& list) {
     w.select(list.area);
     if (list.color) toolkit::SETCOLOR(*list.color);
     const terminal::Rect& g = list.grid;
-    options.startRow = toolkit::tableBrowse(g.top, g.left, g.bottom, g.right, options).rowPos;
+    options.startRow = views::tableBrowse(g.top, g.left, g.bottom, g.right, options).rowPos;
     w.select(list.area);
     result.how = closedBy(terminal::term().lastKey(), !w.eof(), list.showAgain, again);
   }
@@ -63,4 +63,4 @@ ListResult showSelectionList(const SelectionList& list) {
   return result;
 }
 
-}  // namespace movements
+}  // namespace registers

@@ -1,7 +1,5 @@
-#include "toolkit/table_browse.h"
+#include "toolkit/grid_session.h"
 
-#include "store/engine/workspace.h"
-#include "toolkit/browse_grid.h"
 #include "toolkit/events.h"
 #include "toolkit/terminal/keys.h"
 #include "toolkit/terminal/terminal.h"
@@ -11,19 +9,6 @@ namespace toolkit {
 namespace {
 
 using namespace terminal;  // key codes
-
-void addColumns(BrowseGrid& grid, const TableBrowseOptions& o) {
-  auto& d = engine::db();
-  auto headingOf = [&](std::size_t i) { return i < o.headings.size() ? o.headings[i] : std::string(); };
-  auto footingOf = [&](std::size_t i) { return i < o.footings.size() ? o.footings[i] : std::string(); };
-  const std::size_t count = o.columns.empty() ? static_cast<std::size_t>(d.fieldCount()) : o.columns.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    GridColumn c = o.columns.empty() ? GridColumn::field(static_cast<int>(i) + 1, headingOf(i))
-                                     : GridColumn::field(o.columns[i], headingOf(i));
-    c.footing = footingOf(i);
-    grid.addColumn(std::move(c));
-  }
-}
 
 // One run of the grid: the key loop and the callback protocol.
 class Session {
@@ -71,17 +56,17 @@ class Session {
 
   // Calls the callback and acts on its answer; false when the grid closes.
   bool call(int mode) {
-    auto& d = engine::db();
-    d.select(grid_.area());
-    const long before = d.recno();
-    const bool wasAtEnd = d.eof();
+    GridSource& s = grid_.source();
+    s.select();
+    const long before = s.recno();
+    const bool wasAtEnd = s.eof();
     grid_.setHitTop(false);
     grid_.setHitBottom(false);
     const int answer = callback_(mode, grid_.colPos());
-    d.select(grid_.area());
+    s.select();
     if (answer == kBrowseClose) return false;
     // Appending to an empty table keeps the record number of the end position.
-    const bool moved = d.recno() != before || d.eof() != wasAtEnd;
+    const bool moved = s.recno() != before || s.eof() != wasAtEnd;
     if (answer == kBrowseRefresh || moved) grid_.refreshAll();
     else grid_.refreshCurrent();
     return true;
@@ -133,24 +118,6 @@ class Session {
 
 }  // namespace
 
-TableBrowseResult tableBrowse(int top, int left, int bottom, int right, const TableBrowseOptions& options) {
-  auto& d = engine::db();
-  if (!d.used()) {
-    // A table that is not open is reported (the error handler ends the program or goes on),
-    // and the grid leaves as if by Esc, so no screen reopens it again and again.
-    d.goTop();
-    terminal::term().setLastKey(terminal::kEsc);
-    return {};
-  }
-  if (d.eof()) d.goTop();
-  BrowseGrid grid(top, left, bottom, right);
-  addColumns(grid, options);
-  grid.setHeadSep(options.headSep);
-  grid.setColSep(options.colSep);
-  grid.setFootSep(options.footSep);
-  grid.setRowPos(options.startRow);
-  Session(grid, options.callback).run();
-  return TableBrowseResult{grid.rowPos(), grid.colPos()};
-}
+void runGrid(BrowseGrid& grid, const BrowseCallback& callback) { Session(grid, callback).run(); }
 
 }  // namespace toolkit

@@ -1,5 +1,5 @@
 // The raw data grid over real tables, driven through the headless terminal.
-#include "store/data_browse.h"
+#include "store/maintenance/data_browse.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,9 @@
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/engine/host_path.h"
-#include "store/engine/station_process.h"
+#include "testing/station_process.h"
 #include "store/store_test_fixture.h"
+#include "testing/screen_session.h"
 #include "toolkit/events.h"
 #include "toolkit/form_reader.h"
 #include "toolkit/terminal/headless_terminal.h"
@@ -24,13 +25,9 @@ namespace {
 
 using namespace terminal;  // key codes
 
-struct ProgramEnded {
-  int code;
-};
-
 // Whether another station gets the lock of goods record n now (a forked process).
 bool anotherStationLocks(long n) {
-  engine::testing::Station station([n] {
+  testkit::Station station([n] {
     engine::Workspace other;
     other.use(engine::hostPath(tableDef(kEstoque).path), engine::OpenMode::Shared);
     other.go(n);
@@ -43,17 +40,11 @@ class DataBrowseTest : public testing::ShopFolderTest {
  protected:
   void SetUp() override {
     ShopFolderTest::SetUp();
-    terminal::setTerminal(&term);
-    toolkit::resetKt();
-    toolkit::resetFormReader();
-    toolkit::setProgramExit([](int code) { throw ProgramEnded{code}; });
-    toolkit::DESKTOP({.title = "Teste"});
+    session_.emplace(term);
   }
   void TearDown() override {
-    EXPECT_EQ(term.scriptLeft(), 0u) << "keys the grid never read";
+    session_.reset();  // checks that the script ran out
     engine::db().closeAll();
-    toolkit::setProgramExit(nullptr);
-    terminal::setTerminal(nullptr);
     ShopFolderTest::TearDown();
   }
   void openShop(const std::vector<std::string>& goods) {
@@ -78,6 +69,9 @@ class DataBrowseTest : public testing::ShopFolderTest {
   }
 
   terminal::HeadlessTerminal term;
+
+ private:
+  std::optional<testkit::ScreenSession> session_;
 };
 
 TEST_F(DataBrowseTest, ShowsEveryFieldWithTheStatusLineAndRestoresTheScreen) {

@@ -1,19 +1,28 @@
-#include "movements/selection_list.h"
+#include "registers/selection_list.h"
 
 #include <gtest/gtest.h>
 
-#include "movements/note_test_fixture.h"
+#include "testing/shop_fixture.h"
 #include "store/catalogue.h"
-#include "toolkit/table_browse.h"
+#include "toolkit/grid_session.h"
+#include "toolkit/terminal/keys.h"
 #include "toolkit/windows.h"
 
-namespace movements {
+namespace registers {
 namespace {
 
 using namespace terminal;
 
-class SelectionListTest : public testing::ShopTest {
+class SelectionListTest : public testkit::ShopTest {
  protected:
+  void SetUp() override {
+    ShopTest::SetUp();
+    resetSelection();
+    add(store::kCliente, {{"CODIGO", testkit::num(1)}, {"NOME", "MARIA SILVA"}});
+    jose = add(store::kCliente, {{"CODIGO", testkit::num(2)}, {"NOME", "JOSE PARANA"}});
+    engine::db().select(store::kCliente);
+    engine::db().goTop();
+  }
   SelectionList clients(bool showAgain) {
     SelectionList l;
     l.area = store::kCliente;
@@ -25,7 +34,11 @@ class SelectionListTest : public testing::ShopTest {
     l.showAgain = showAgain;
     return l;
   }
-  std::string names() const { return region(4, 15, 1, 50); }
+  std::string names() const {
+    std::string s;
+    for (int r = 4; r <= 15; ++r) s += term.text(r, 1, 50) + "\n";
+    return s;
+  }
   bool listed(const char* name) const { return names().find(name) != std::string::npos; }
   ListClose run(const SelectionList& list) {
     ListResult r = showSelectionList(list);
@@ -36,6 +49,8 @@ class SelectionListTest : public testing::ShopTest {
     engine::db().select(store::kCliente);
     EXPECT_EQ(engine::db().filterText(), "!deleted()");
   }
+
+  long jose = 0;
 };
 
 TEST_F(SelectionListTest, TypingNarrowsBackspaceWidensAndAnotherKeyShowsTheSameListAgain) {
@@ -93,4 +108,4 @@ TEST_F(SelectionListTest, GSEL1LetsEveryOtherCallContinue) {
 }
 
 }  // namespace
-}  // namespace movements
+}  // namespace registers

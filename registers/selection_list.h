@@ -10,12 +10,12 @@
 #include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
 
-namespace movements {
+namespace registers {
 
 // Module-wide state: FIND, shared by every selection list. Emptied by the screens when they
 // open and when the goods list opens; kept when a list is shown again.
 struct SelectionState {
-  registers::NameSearch FIND;
+  NameSearch FIND;
 };
 SelectionState& selectionState();
 void resetSelection();
@@ -50,4 +50,4 @@ struct ListResult {
 // list's area is selected, back under its resting view, standing on the highlighted record.
 ListResult showSelectionList(const SelectionList& list);
 
-}  // namespace movements
+}  // namespace registers

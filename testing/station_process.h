@@ -1,4 +1,4 @@
-// Test support: other stations as child processes forked from a test, on the same folder, and a
+// Other stations as child processes forked from a test, on the same folder, and a
 // one-way signal between the test and such a child.
 #pragma once
 
@@ -12,7 +12,7 @@
 
 #include "store/engine/error_hook.h"
 
-namespace engine::testing {
+namespace testkit {
 
 // A child process running `body`; body's answer is its exit code. A failure that reaches the
 // child's error hook ends it with code 90. The child never returns into the test program.
@@ -23,7 +23,7 @@ class Station {
     EXPECT_GE(pid_, 0) << "fork";
     ended_ = pid_ < 0;  // no child to wait for: exitCode() answers -1
     if (pid_ == 0) {
-      setErrorHook([](const ErrorInfo&) -> ErrorAnswer { _exit(90); });
+      engine::setErrorHook([](const engine::ErrorInfo&) -> engine::ErrorAnswer { _exit(90); });
       _exit(body());
     }
   }
@@ -86,4 +86,4 @@ class Signal {
   int fds_[2];
 };
 
-}  // namespace engine::testing
+}  // namespace testkit

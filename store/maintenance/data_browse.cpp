@@ -1,4 +1,4 @@
-#include "store/data_browse.h"
+#include "store/maintenance/data_browse.h"
 
 #include <algorithm>
 #include <string>
@@ -9,6 +9,8 @@
 #include "store/engine/error_hook.h"
 #include "store/engine/workspace.h"
 #include "store/locks.h"
+#include "store/views/record_fields.h"
+#include "store/views/work_area_source.h"
 #include "toolkit/browse_grid.h"
 #include "toolkit/events.h"
 #include "toolkit/form_reader.h"
@@ -29,17 +31,56 @@ int insertShape() { return toolkit::formReader().settings.insert ? 2 : 1; }
 
 bool isCharacterKey(int key) { return key >= 32 && key <= 255; }
 
+// The current area's records for the raw grid, whose skip routine (SKIPPED) shows the end
+// position as the append row while the grid is in append mode.
+class RawGridSource : public views::WorkAreaSource {
+ public:
+  explicit RawGridSource(const bool& appendMode) : appendMode_(appendMode) {}
+
+  // The grid's skip routine: in append mode a step past the last record lands on the blank
+  // append row (the end position); otherwise it stays on the last record.
+  long skip(long count) override {
+    auto& d = workspace();
+    if (d.reccount() == 0) return 0;
+    if (count == 0) {
+      d.skip(0);
+      return 0;
+    }
+    long moved = 0;
+    if (count > 0) {
+      while (moved < count && !d.eof()) {
+        d.skip(1);
+        if (d.eof()) {
+          if (appendMode_) ++moved;
+          else d.skip(-1);
+          break;
+        }
+        ++moved;
+      }
+      return moved;
+    }
+    while (moved > count) {
+      d.skip(-1);
+      if (d.bof()) break;
+      --moved;
+    }
+    return moved;
+  }
+
+ private:
+  const bool& appendMode_;
+};
+
 // One run of the grid.
 class RawGrid {
  public:
   RawGrid(int top, int left, int bottom, int right)
-      : statusRow_(top + 2), statusLeft_(left + 2), rightEdge_(right - 4), grid_(top + 3, left + 2, bottom - 2, right - 4) {
+      : statusRow_(top + 2), statusLeft_(left + 2), rightEdge_(right - 4), source_(appendMode_),
+        grid_(top + 3, left + 2, bottom - 2, right - 4, source_) {
     auto& d = engine::db();
-    for (int i = 1; i <= d.fieldCount(); ++i) grid_.addColumn(toolkit::GridColumn::field(i));
+    for (int i = 1; i <= d.fieldCount(); ++i) grid_.addColumn(views::fieldColumn(i));
     grid_.setHeadSep("--");
     grid_.setColSep(" ");
-    grid_.setSource({[this](long n) { return SKIPPED(n); }, [] { engine::db().goTop(); },
-                     [] { engine::db().goBottom(); }});
   }
 
   void run() {
@@ -256,41 +297,12 @@ class RawGrid {
     }
   }
 
-  // The grid's skip routine: in append mode a step past the last record lands on the blank
-  // append row (the end position); otherwise it stays on the last record.
-  long SKIPPED(long count) {
-    auto& d = engine::db();
-    if (d.reccount() == 0) return 0;
-    if (count == 0) {
-      d.skip(0);
-      return 0;
-    }
-    long moved = 0;
-    if (count > 0) {
-      while (moved < count && !d.eof()) {
-        d.skip(1);
-        if (d.eof()) {
-          if (appendMode_) ++moved;
-          else d.skip(-1);
-          break;
-        }
-        ++moved;
-      }
-      return moved;
-    }
-    while (moved > count) {
-      d.skip(-1);
-      if (d.bof()) break;
-      --moved;
-    }
-    return moved;
-  }
-
   int statusRow_;
   int statusLeft_;
   int rightEdge_;  // the grid's right edge
-  toolkit::BrowseGrid grid_;
   bool appendMode_ = false;
+  RawGridSource source_;
+  toolkit::BrowseGrid grid_;
   bool refresh_ = false;
 };
 
