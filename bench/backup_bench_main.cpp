@@ -20,6 +20,7 @@
 
 #include "backup/create_backup.h"
 #include "backup/verification.h"
+#include "bench/record_filler.h"
 #include "movements/station_work.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
@@ -42,23 +43,16 @@ void buildSales() {
   const store::TableDef& t = store::tableDef(store::kSaida);
   engine::TableWriter writer;
   if (!writer.begin(engine::hostPath(t.path), t.fields).ok()) std::exit(1);
-  std::vector<int> offsets;
-  int offset = 1;
-  for (const auto& f : t.fields) offsets.push_back(offset), offset += f.width;
-  std::string rec(static_cast<std::size_t>(offset), ' ');
-  auto put = [&](const char* name, const core::Value& v) {
-    for (std::size_t i = 0; i < t.fields.size(); ++i)
-      if (t.fields[i].name == name) engine::encodeField(t.fields[i], v, &rec[static_cast<std::size_t>(offsets[i])]);
-  };
+  bench::RecordFiller rec(t);
   for (long n = 1; n <= kSaleLines; ++n) {
-    rec.assign(rec.size(), ' ');
-    put("MERCADORIA", movements::testing::workGoodsName(1 + static_cast<int>(n % movements::testing::kWorkGoods)));
-    put("CLIENTE", std::string("CLIENTE"));
-    put("NUMERO", std::to_string(10000000 + n / 5));
-    put("PAGA", std::string("S"));
-    put("QTDE", core::Value::number(0));
-    put("BAIXA", true);
-    if (!writer.add(rec.data()).ok()) std::exit(1);
+    rec.clear();
+    rec.put("MERCADORIA", movements::testing::workGoodsName(1 + static_cast<int>(n % movements::testing::kWorkGoods)));
+    rec.put("CLIENTE", std::string("CLIENTE"));
+    rec.put("NUMERO", std::to_string(10000000 + n / 5));
+    rec.put("PAGA", std::string("S"));
+    rec.put("QTDE", core::Value::number(0));
+    rec.put("BAIXA", true);
+    if (!writer.add(rec.record().data()).ok()) std::exit(1);
   }
   if (!writer.finish(engine::OnExisting::Replace).ok()) std::exit(1);
 }

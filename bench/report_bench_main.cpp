@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/record_filler.h"
 #include "core/value.h"
 #include "reports/goods_reports.h"
 #include "reports/inventory_reports.h"
@@ -74,20 +75,14 @@ double elapsedMillis(const std::function<void()>& fn) {
 template <typename Fill>
 void build(int area, long count, Fill fill) {
   const store::TableDef& t = store::tableDef(area);
-  std::vector<int> offsets;
-  int offset = 1;
-  for (const auto& f : t.fields) offsets.push_back(offset), offset += f.width;
-  std::string rec(static_cast<std::size_t>(offset), ' ');
-  auto put = [&](const char* name, const core::Value& v) {
-    for (std::size_t i = 0; i < t.fields.size(); ++i)
-      if (t.fields[i].name == name) engine::encodeField(t.fields[i], v, &rec[static_cast<std::size_t>(offsets[i])]);
-  };
+  bench::RecordFiller rec(t);
+  auto put = [&](const char* name, const core::Value& v) { rec.put(name, v); };
   std::ofstream out(engine::hostPath(t.path), std::ios::binary | std::ios::trunc);
   out << engine::buildHeader(t.fields, static_cast<std::uint32_t>(count), kToday);
   for (long n = 1; n <= count; ++n) {
-    rec.assign(rec.size(), ' ');
+    rec.clear();
     fill(n, put);
-    out.write(rec.data(), static_cast<std::streamsize>(rec.size()));
+    out.write(rec.record().data(), static_cast<std::streamsize>(rec.record().size()));
   }
   out.put(engine::kEndOfFile);
   if (!out.flush()) std::exit(1);

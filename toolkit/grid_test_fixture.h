@@ -1,17 +1,14 @@
-// Test fixture of the browse grid: the toolkit fixture plus goods in memory (NOME
-// "ITEM01".."ITEMnn", CODIGO 1..nn) as the grid's data source, and a grid rectangle whose rows
-// and columns the tests name.
+// Test fixture of the browse grid: the grid screen fixture plus goods in memory (NOME
+// "ITEM01".."ITEMnn", CODIGO 1..nn) as the grid's data source.
 #pragma once
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/value.h"
+#include "toolkit/grid_screen_fixture.h"
 #include "toolkit/grid_source.h"
-#include "toolkit/screen.h"
-#include "testing/screen_fixture.h"
 
 namespace toolkit {
 
@@ -94,40 +91,13 @@ class MemoryGoods : public GridSource {
   bool bof_ = false;
 };
 
-class GridTest : public testkit::ScreenTest {
+class GridTest : public GridScreenTest {
  protected:
-  // The grid's rectangle: headings on row 2, the heading separator on row 3, data rows 4..15.
-  static constexpr int kTop = 2, kLeft = 1, kBottom = 15, kRight = 77;
-  static constexpr int kFirstRow = 4, kRows = 12;
-
-  GridTest() { SETCOLOR("w/n,n/w"); }
-
-  static std::string itemName(int i) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "ITEM%02d", i);
-    return buf;
-  }
-
   // The goods with `count` items, standing on the first.
   void makeGoods(int count) {
     for (int i = 1; i <= count; ++i) goods.items.push_back({itemName(i), i});
     goods.goTop();
   }
-
-  // The name shown on a data row (1-based) and whether its first column is highlighted.
-  std::string nameOn(int row) const { return text(kFirstRow + row - 1, kLeft, 6); }
-  bool highlightedOn(int row, int col = kLeft) const { return attrAt(kFirstRow + row - 1, col) == attr("n/w"); }
-  // The data row whose first cell is highlighted; 0 when none.
-  int highlightedRow() const {
-    for (int r = 1; r <= kRows; ++r)
-      if (highlightedOn(r)) return r;
-    return 0;
-  }
-  // Overwrites the whole grid rectangle with X, so that a test sees which rows are drawn again.
-  void scribble() {
-    for (int r = kTop; r <= kBottom; ++r) term.writeAt(r, kLeft, std::string(kRight - kLeft + 1, 'X'), 0x07);
-  }
-  bool scribbled(int screenRow) const { return text(screenRow, kLeft, 3) == "XXX"; }
 
   MemoryGoods goods;
 };
