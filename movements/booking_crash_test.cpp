@@ -34,17 +34,7 @@ using testing::num;
 using testing::ymd;
 using namespace terminal;
 
-class BookingCrashTest : public testing::ShopTest {
- protected:
-  void set(int area, long recno, const char* name, const core::Value& value) {
-    auto& w = engine::db();
-    w.select(area);
-    w.go(recno);
-    store::R_LOCK();
-    w.put(name, value);
-    store::U_LOCK();
-  }
-};
+class BookingCrashTest : public testing::ShopTest {};
 
 // A station of its own, booking the sale line as the sales screen does.
 bool bookAsAnotherStation(long line, long client, long goods) {
@@ -80,8 +70,8 @@ TEST_F(BookingCrashTest, CrashAtEveryStepLeavesLineClientAndGoodsInAgreement) {
       for (int step = 1;; ++step) {
         SCOPED_TRACE(std::string(next == Next::StartUp ? "start-up, " : "next booking, ") + modelName(model) +
                      " at step " + std::to_string(step));
-        set(store::kEstoque, cafe, "QTDE", num(100));
-        set(store::kCliente, jose, "DEVE", " ");
+        setField(store::kEstoque, cafe, "QTDE", num(100));
+        setField(store::kCliente, jose, "DEVE", " ");
         const long line = add(store::kSaida, {{"MERCADORIA", "CAFE TORRADO"}, {"QTDE", num(4)}, {"PAGA", "N"}});
         CrashRun run = engine::testing::runUntilStep(step, model, "steps.log", [&](const auto& release) {
           if (bookAsAnotherStation(line, jose, cafe)) release("booked");
@@ -147,9 +137,9 @@ class WritePathCrashTest : public BookingCrashTest {
     const core::Date soon = core::clock().today().plusDays(3);
     for (const auto& [name, value] : testing::Fields{{"QTDE", num(100)}, {"TIPO", " "}, {"PROMOCAO", num(0)},
                                                       {"PERECIVEL", "S"}, {"VENCIMENTO", soon}})
-      set(store::kEstoque, cafe, name.c_str(), value);
-    set(store::kCliente, jose, "DEVE", " ");
-    set(store::kCliente, jose, "NOME", "JOSE PARANA");
+      setField(store::kEstoque, cafe, name.c_str(), value);
+    setField(store::kCliente, jose, "DEVE", " ");
+    setField(store::kCliente, jose, "NOME", "JOSE PARANA");
     return add(store::kSaida, {{"TIPO", "NF"}, {"NUMERO", "00000123"}, {"VENCIMENTO", ymd(2027, 1, 10)},
                                {"CLIENTE", "JOSE PARANA"}, {"CODIGO", num(2)}, {"PAGA", "N"},
                                {"DATAMOV", ymd(2026, 12, 1)}, {"MERCADORIA", "CAFE TORRADO"}, {"MERCACOD", num(1)},

@@ -39,16 +39,8 @@ class LeftBookingTest : public testing::ShopTest {
  protected:
   void SetUp() override {
     testing::ShopTest::SetUp();
-    set(store::kEstoque, cafe, "QTDE", num(30));
+    setField(store::kEstoque, cafe, "QTDE", num(30));
     line = add(store::kSaida, {{"MERCADORIA", "CAFE TORRADO"}, {"MERCACOD", num(1)}, {"QTDE", num(1)}, {"PAGA", "N"}});
-  }
-  void set(int area, long recno, const char* name, const core::Value& value) {
-    auto& w = engine::db();
-    w.select(area);
-    w.go(recno);
-    store::R_LOCK();
-    w.put(name, value);
-    store::U_LOCK();
   }
   // Station A books the sale line of JOSE and is killed once its journal is on disk, before any
   // record of the booking is written.

@@ -14,6 +14,7 @@
 #include "core/value.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
+#include "store/locks.h"
 #include "store/engine/workspace.h"
 #include "testing/screen_session.h"
 #include "testing/shop_folder.h"
@@ -96,6 +97,15 @@ class ShopTest : public ::testing::Test {
     engine::db().select(area);
     engine::db().go(recno);
     return engine::db().get(name);
+  }
+  // Writes one field of a record as a screen would: under the record's lock.
+  void setField(int area, long recno, const char* name, const core::Value& value) {
+    auto& w = engine::db();
+    w.select(area);
+    w.go(recno);
+    store::R_LOCK(w);
+    w.put(name, value);
+    store::U_LOCK(w);
   }
 
   terminal::HeadlessTerminal term;
