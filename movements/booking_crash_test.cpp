@@ -18,7 +18,6 @@
 #include "registers/goods_register.h"
 #include "store/catalogue.h"
 #include "store/engine/crash_points.h"
-#include "store/engine/host_path.h"
 #include "store/goods_reorganization.h"
 #include "store/journal.h"
 #include "store/locks.h"
@@ -31,6 +30,7 @@ namespace {
 using engine::testing::CrashModel;
 using engine::testing::CrashRun;
 using testing::num;
+using testing::openStation;
 using testing::ymd;
 using namespace terminal;
 
@@ -39,10 +39,7 @@ class BookingCrashTest : public testing::ShopTest {};
 // A station of its own, booking the sale line as the sales screen does.
 bool bookAsAnotherStation(long line, long client, long goods) {
   engine::Workspace w;
-  for (int area : {store::kEstoque, store::kCliente, store::kSaida}) {
-    w.select(area);
-    w.use(engine::hostPath(store::tableDef(area).path), engine::OpenMode::Shared);
-  }
+  openStation(w);
   w.select(store::kSaida);
   w.go(line);
   store::R_LOCK(w);

@@ -11,10 +11,10 @@
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/engine/host_path.h"
-#include "testing/station_process.h"
 #include "store/goods_reorganization.h"
 #include "store/journal.h"
 #include "store/locks.h"
+#include "testing/station_process.h"
 #include "toolkit/terminal/keys.h"
 
 namespace movements {
@@ -24,16 +24,9 @@ using testkit::Signal;
 using testkit::Station;
 using namespace terminal;
 using testing::num;
+using testing::openStation;
 
 constexpr int kDiedAfterJournal = 9;
-
-// A station of its own, on the goods, clients and sale lines.
-void openStation(engine::Workspace& w) {
-  for (int area : {store::kEstoque, store::kCliente, store::kSaida}) {
-    w.select(area);
-    w.use(engine::hostPath(store::tableDef(area).path), engine::OpenMode::Shared);
-  }
-}
 
 class LeftBookingTest : public testing::ShopTest {
  protected:

@@ -16,9 +16,9 @@
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/engine/host_path.h"
-#include "testing/station_process.h"
 #include "store/journal.h"
 #include "store/locks.h"
+#include "testing/station_process.h"
 #include "toolkit/lock_wait_notice.h"
 #include "toolkit/windows.h"
 

@@ -17,32 +17,14 @@ source "$(dirname "$0")/pane.sh"
 
 "$instalar" "$work/shop" --demo >/dev/null || die "estoque-instalar failed"
 
-scr() { tmuxc capture-pane -p -t "$1"; }
-fail_on() { echo "FAIL ($1): $2"; scr "$1" | sed 's/^/  | /'; exit 1; }
-on_wait() {  # session, text
-  local deadline=$((SECONDS + 20))
-  while ((SECONDS < deadline)); do
-    scr "$1" | grep -qF -- "$2" && return 0
-    sleep 0.05
-  done
-  fail_on "$1" "timed out waiting for '$2'"
-}
-on_gone() {
-  local deadline=$((SECONDS + 20))
-  while ((SECONDS < deadline)); do
-    scr "$1" | grep -qF -- "$2" || return 0
-    sleep 0.05
-  done
-  fail_on "$1" "timed out waiting for '$2' to go"
-}
 k() { tmuxc send-keys -t "$1" "${@:2}"; }
 t() { tmuxc send-keys -t "$1" -l "$2"; }
-ans() { on_wait "$1" "$2" && k "$1" "$3" && on_gone "$1" "$2"; }
+ans() { wait_on "$1" "$2" && k "$1" "$3" && gone_on "$1" "$2"; }
 # Starts the program in the session's shell; its exit code lands in $work/exit.NAME.
 run_program() {  # session, name of the run
   rm -f "$work/exit.$2"
   t "$1" "clear && '$estoque'; echo EXIT=\$? > '$work/exit.$2'" && k "$1" Enter
-  on_wait "$1" "Cadastros"
+  wait_on "$1" "Cadastros"
 }
 open_session() {
   tmuxc new-session -d -s "$1" -x 90 -y 26 "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm-256color bash --norc --noprofile"
@@ -56,20 +38,20 @@ expect_exit_on() {  # session, name of the run, code
 }
 # The operator prompt of the sales and settling screens: the date typed (empty: today), seller 1.
 operator() {  # session, date
-  on_wait "$1" "Data do movimento"
+  wait_on "$1" "Data do movimento"
   if [ -n "$2" ]; then k "$1" C-y && t "$1" "$2"; fi
   k "$1" Enter && t "$1" "1" && k "$1" Enter
   ans "$1" "Confirma:CARLOS EDUARDO MOREIRA" s
 }
 client() {  # session, search, name shown
-  on_wait "$1" "Para selecionar"
-  t "$1" "$2" && on_wait "$1" "$3" && k "$1" Enter
+  wait_on "$1" "Para selecionar"
+  t "$1" "$2" && wait_on "$1" "$3" && k "$1" Enter
 }
 period() {  # session, from, to
-  on_wait "$1" "Entre com as datas"
+  wait_on "$1" "Entre com as datas"
   k "$1" C-y && t "$1" "$2" && k "$1" Enter
   k "$1" C-y && t "$1" "$3" && k "$1" Enter
-  on_gone "$1" "Entre com as datas"
+  gone_on "$1" "Entre com as datas"
 }
 note_header() {  # session, number, due date
   k "$1" C-y && t "$1" "venda" && k "$1" Enter
@@ -79,7 +61,7 @@ note_header() {  # session, number, due date
 }
 # From the open Movimentos pull-down, up to the two confirmations answered.
 settle() {  # session, client search, name, from, to
-  on_wait "$1" "Abater contas" && k "$1" a
+  wait_on "$1" "Abater contas" && k "$1" a
   operator "$1" 16122026
   client "$1" "$2" "$3"
   period "$1" "$4" "$5"
@@ -92,20 +74,20 @@ open_session a && run_program a a
 open_session b && run_program b b1
 
 # 1. The line form open at a while b settles the account.
-k a m && on_wait a "Cancelamento de sa" && k a s
+k a m && wait_on a "Cancelamento de sa" && k a s
 operator a ""
 client a "jos" "JOSÉ CARLOS PEREIRA"
 note_header a 2 30122026
-on_wait a "CERVEJA PILSEN CAIXA"
-k a F1 && on_wait a "Paga(S/N)...:"
+wait_on a "CERVEJA PILSEN CAIXA"
+k a F1 && wait_on a "Paga(S/N)...:"
 k b m
 settle b "jos" "JOSÉ CARLOS PEREIRA" 01122026 31122026
-on_wait b "Contas abatidas ! ! !" && k b Enter && on_gone b "Contas abatidas"
-k b Escape && on_gone b "Mercadoria"
+wait_on b "Contas abatidas ! ! !" && k b Enter && gone_on b "Contas abatidas"
+k b Escape && gone_on b "Mercadoria"
 k a Enter Enter Enter Enter
 ans a "Confirma dados ?" s
-on_wait a "Esta conta foi abatida por outra estação."
-k a Enter && on_gone a "Esta conta foi abatida"
+wait_on a "Esta conta foi abatida por outra estação."
+k a Enter && gone_on a "Esta conta foi abatida"
 check <<'PY' || exit 1
 import datetime, sys
 from tables import records, fail
@@ -113,30 +95,30 @@ lines = [l for l in records(sys.argv[1] + "/saida.dbf") if l["CLIENTE"].strip() 
 if sorted((l["PAGA"], l["DATAMOV"], l["QTDE"]) for l in lines) != [("S", datetime.date(2026, 12, 16), 2), ("S", datetime.date(2026, 12, 16), 4)]:
     fail("José's lines after the refused form: %r" % [(l["PAGA"], l["DATAMOV"], l["QTDE"]) for l in lines])
 PY
-k a Escape && on_gone a "Cliente..: JOS"
+k a Escape && gone_on a "Cliente..: JOS"
 
 # 2. The booking question waiting at a while b cancels the account.
 k a s
 operator a ""
 client a "fran" "FRANCISCA RODRIGUES SILVA"
 note_header a 6 14012027
-on_wait a "LEITE INTEGRAL UHT 1L"
-k a F1 && on_wait a "Paga(S/N)...:"
+wait_on a "LEITE INTEGRAL UHT 1L"
+k a F1 && wait_on a "Paga(S/N)...:"
 k a Enter Enter Enter Enter
 ans a "Confirma dados ?" s
-on_wait a "Dar baixa no estoque agora ?"
+wait_on a "Dar baixa no estoque agora ?"
 k b c
 client b "fran" "FRANCISCA RODRIGUES SILVA"
 period b 01012027 31012027
-on_wait b "LEITE INTEGRAL UHT 1L"
+wait_on b "LEITE INTEGRAL UHT 1L"
 k b F1 && ans b "Deseja realmente cancelar contas do cliente ?" s
 ans b "Tem certeza ?" s
 ans b "Deseja restaurar o estoque ?" s
-on_wait b "Contas Canceladas..." && k b Enter && on_gone b "Contas Canceladas"
-k b Escape && on_gone b "Mercadoria"
-k a s && on_wait a "Este registro foi excluído por outra estação."
-k a Enter && on_gone a "Este registro foi exclu"
-k a Escape && on_gone a "Cliente..: FRAN"
+wait_on b "Contas Canceladas..." && k b Enter && gone_on b "Contas Canceladas"
+k b Escape && gone_on b "Mercadoria"
+k a s && wait_on a "Este registro foi excluído por outra estação."
+k a Enter && gone_on a "Este registro foi exclu"
+k a Escape && gone_on a "Cliente..: FRAN"
 check <<'PY' || exit 1
 import sys, dbfread
 from tables import records, fail
@@ -156,16 +138,16 @@ if client[0]["DEVE"].strip() == "S":
 PY
 
 # 3. a holds Maria's first line in the raw grid's cell editor.
-k a Escape && on_gone a "Cancelamento de sa"
-k a u && on_wait a "Disco cont"
-k a Right && on_wait a "Unidades de medidas"
-k a d && on_wait a "Fornecedores"
-k a s && on_wait a "Registro 1/"
+k a Escape && gone_on a "Cancelamento de sa"
+k a u && wait_on a "Disco cont"
+k a Right && wait_on a "Unidades de medidas"
+k a d && wait_on a "Fornecedores"
+k a s && wait_on a "Registro 1/"
 k a Enter                                         # the first cell opens: its record is locked
 sleep 0.5
 settle b "maria" "MARIA APARECIDA DOS SANTOS" 01012027 31012027
-on_wait b "Aguardando registro em uso por outra estação..."
-on_wait b "saida, registro 1"
+wait_on b "Aguardando registro em uso por outra estação..."
+wait_on b "saida, registro 1"
 pid=$(program_pid b) || fail_on b "no program in session b"
 started=$(date +%s%N)
 kill -TERM "$pid"
@@ -186,10 +168,10 @@ PY
 run_program b b2
 k b m
 settle b "maria" "MARIA APARECIDA DOS SANTOS" 01012027 31012027
-on_wait b "Aguardando registro em uso por outra estação..."
+wait_on b "Aguardando registro em uso por outra estação..."
 k a Escape                                        # a leaves the cell: the line is given back
-on_wait b "Contas abatidas ! ! !" && k b Enter && on_gone b "Contas abatidas"
-k b Escape && on_gone b "Mercadoria"
+wait_on b "Contas abatidas ! ! !" && k b Enter && gone_on b "Contas abatidas"
+k b Escape && gone_on b "Mercadoria"
 check <<'PY' || exit 1
 import datetime, sys
 from tables import records, fail
@@ -201,13 +183,13 @@ PY
 # A closed terminal while b waits for the record: the program ends.
 k a Enter
 sleep 0.5
-k b Escape && on_gone b "Abater contas"
-k b u && on_wait b "Disco cont"
-k b Right && on_wait b "Unidades de medidas"
-k b d && on_wait b "Fornecedores"
-k b s && on_wait b "Registro 1/"
+k b Escape && gone_on b "Abater contas"
+k b u && wait_on b "Disco cont"
+k b Right && wait_on b "Unidades de medidas"
+k b d && wait_on b "Fornecedores"
+k b s && wait_on b "Registro 1/"
 k b Enter
-on_wait b "Aguardando registro em uso por outra estação..."
+wait_on b "Aguardando registro em uso por outra estação..."
 pid=$(program_pid b) || fail_on b "no program in session b"
 tmuxc kill-session -t b
 closed_at=$(date +%s%N)
@@ -216,9 +198,9 @@ while kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.05; done
 kill -0 "$pid" 2>/dev/null && fail_on a "the program of the closed terminal still runs"
 echo "closed terminal: ended after $((($(date +%s%N) - closed_at) / 1000000)) ms"
 
-k a Escape && k a Escape && on_gone a "Registro 1/"
+k a Escape && k a Escape && gone_on a "Registro 1/"
 for _ in 1 2 3 4 5; do
-  scr a | grep -qF "Deseja realmente sair do programa ?" && break
+  screen_of a | grep -qF "Deseja realmente sair do programa ?" && break
   k a Escape
   sleep 0.4
 done
