@@ -28,7 +28,7 @@ PY
 
 terminate() { kill -TERM "$program_pid"; }
 hang_up() { kill -HUP "$program_pid"; }
-lose_display() { kill "$xvfb_pid"; xvfb_pid=""; }
+lose_display() { kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""; }
 
 # One run: the F5 inflow of 5 and an outflow above the stock, confirmed; `stop` runs once the
 # inflow is on disk and the notice is on screen.

@@ -26,6 +26,7 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "no X server could start (Xvfb): end-to-end test skipped"; exit 77; }
 export DISPLAY=":$(cat "$work/display")"
+for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done  # answering clients
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # the X libraries' own
 
 mkdir "$work/vazia"
@@ -38,7 +39,7 @@ while [ -z "$box" ] && ((SECONDS < deadline)); do
   box=$(xwininfo -root -tree 2>/dev/null | grep -F '"Estoque"' | head -n 1)
   sleep 0.1
 done
-[ -n "$box" ] || fail "no box titled Estoque on the display; standard error: $(cat "$work/err")"
+[ -n "$box" ] || fail "no box titled Estoque on the display; standard error: $(cat "$work/err"); X server: $(tail -3 "$work/xvfb.log")"
 [ ! -e "$work/exit" ] || fail "the program ended without waiting for OK: $(cat "$work/exit")"
 # The box's middle, from "  0x...  "Estoque": ()  WIDTHxHEIGHT+X+Y ...": the pointer there, Enter.
 read -r width height x y < <(sed -E 's/.* ([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+) .*/\1 \2 \3 \4/' <<<"$box")
