@@ -183,8 +183,9 @@ pid_t startXvfb() {
   if (pid == 0) {
     close(fds[0]);
     freopen("/dev/null", "w", stderr);  // the displays it tries before a free one
+    // -noreset: a client connecting while the server resets after its last one left is turned away.
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
            static_cast<char*>(nullptr));
     _exit(127);
   }

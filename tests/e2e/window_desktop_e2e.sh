@@ -22,8 +22,12 @@ geometry() {
   xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
                              /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
 }
-# The manager's frame round it: "left right top bottom".
-extents() { xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'; }
+# The manager's frame round it: "left right top bottom" (no frame told: 0 0 0 0).
+extents() {
+  local told
+  told=$(xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null | grep "= " | sed 's/.*= //; s/,//g')
+  echo "${told:-0 0 0 0}"
+}
 
 # The grid on a screenshot of the window: "left top cellWidth cellHeight", from the bottom line
 # (85 blank cells in the title colour): its height is a cell's, its width 85 cells'; the title
@@ -49,11 +53,14 @@ grid_on_screen() {
   echo "$left $((bottom + 1 - 25 * ch)) $((width / 85)) $ch"
 }
 
+# The grid once two screenshots in a row agree on it (a screenshot taken while the window is
+# being painted may hold only part of a line).
 wait_for_desktop() {
-  local deadline=$((SECONDS + 20)) g
+  local deadline=$((SECONDS + 20)) g last=""
   while ((SECONDS < deadline)); do
     g=$(grid_on_screen)
-    [ -n "$g" ] && { echo "$g"; return; }
+    [ -n "$g" ] && [ "$g" = "$last" ] && { echo "$g"; return; }
+    last=$g
     sleep 0.3
   done
 }
@@ -91,7 +98,7 @@ check_screen() {
 
 # Maximised: the cells follow the window, the grid stays 85 x 25, centred.
 check_maximised() {
-  before=$(grid_on_screen)
+  before=$(wait_for_desktop)
   /usr/bin/python3 - "$wid" <<'PY'
 import sys
 from Xlib import X, display, protocol
@@ -105,7 +112,7 @@ d.flush()
 PY
   sleep 1.5
   read -r x y w h < <(geometry)
-  after=$(grid_on_screen)
+  after=$(wait_for_desktop)
   read -r gl gt cw ch <<<"$after"
   read -r _ _ cw0 ch0 <<<"$before"
   echo "$1 maximised: window ${w}x$h, cells ${cw:-?}x${ch:-?} (before ${cw0:-?}x${ch0:-?})"

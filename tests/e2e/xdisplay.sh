@@ -39,7 +39,9 @@ start_display() {
   display_args=("$@") panel_height=""
   stop_display
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # -noreset: a server resets when its last client leaves, and a client connecting in that
+  # moment (the program, while a tool's connection closes) is turned away.
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
   if [ ! -s "$work/display" ]; then
@@ -58,7 +60,7 @@ start_display() {
     # The manager names itself before it manages windows, and a window mapped in that moment may
     # stay unmanaged: map probe windows until one is framed, so the program's window never is the
     # one it missed.
-    /usr/bin/python3 - <<'PY' || fail "the window manager did not frame a window"
+    /usr/bin/python3 - <<'PY'
 import sys, time
 from Xlib import X, display
 d = display.Display()
@@ -80,6 +82,11 @@ while time.time() < deadline:
     d.sync()
 sys.exit(1)
 PY
+    if (($? != 0)); then
+      fail "the window manager did not frame a window"
+      echo "  openbox $(kill -0 "$wm_pid" 2>/dev/null && echo runs || echo "has ended"); it said:"
+      sed 's/^/  | /' "$work/wm.log" | tail -5
+    fi
   fi
 }
 
