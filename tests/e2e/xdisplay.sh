@@ -16,7 +16,7 @@ done
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 work=$(mktemp -d "/tmp/estoque_${e2e_name}.XXXXXX")
-xvfb_pid="" wm_pid="" panel_pid="" program_pid="" wid="" panel_height="" display_args=()
+xvfb_pid="" wm_pid="" panel_pid="" program_pid="" wid=""
 stop_display() {
   local p
   for p in "$program_pid" "$panel_pid" "$wm_pid" "$xvfb_pid"; do
@@ -36,7 +36,6 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # start_display WIDTHxHEIGHT [openbox]
 start_display() {
-  display_args=("$@") panel_height=""
   stop_display
   rm -f "$work/display"
   # -noreset: a server resets when its last client leaves, and a client connecting in that
@@ -93,7 +92,6 @@ PY
 # A panel along the bottom of the screen, HEIGHT pixels high, that the window manager keeps
 # free: the work area ends above it.
 start_panel() {
-  panel_height=$1
   /usr/bin/python3 - "$1" <<'PY' &
 import sys, time
 from Xlib import X, display, Xatom
@@ -128,34 +126,7 @@ work_area() { xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | awk '{print $
 # start_program [SHOP_PREPARATION_FUNCTION]: the program in a fresh sample shop; waits for its
 # window. How it ends lands in $work/exit: "EXIT=code" when it exits (129 and 143 included),
 # "SIGNAL=n" when a signal kills it, which a shell would also report as 128 + n.
-# A program that could not reach a server that answers tools is the test machine's fault, not
-# the program's (several X servers start and stop at once when tests run in parallel): it is
-# told, with what the server said, and tried once more on a new server.
 start_program() {
-  launch_program "$@" && return 0
-  if grep -q "a janela não abriu (no display)" "$work/stderr" 2>/dev/null; then
-    echo "note: the program found no display at $DISPLAY; the X server said:"
-    sed 's/^/  | /' "$work/xvfb.log" | tail -5
-    xprop -root _NET_SUPPORTED >/dev/null 2>&1 && echo "  (and it answers xprop now); starting a new server once more"
-    wait_for_exit_file
-    local panel=$panel_height
-    start_display "${display_args[@]}"
-    [ -n "$panel" ] && start_panel "$panel"
-    launch_program "$@" && return 0
-  fi
-  echo "FAIL: the window did not open"
-  sed 's/^/  | /' "$work/stderr"
-  echo "  X server $DISPLAY:"
-  sed 's/^/  | /' "$work/xvfb.log" | tail -5
-  exit 1
-}
-
-wait_for_exit_file() {
-  local deadline=$((SECONDS + 10))
-  while [ ! -s "$work/exit" ] && ((SECONDS < deadline)); do sleep 0.05; done
-}
-
-launch_program() {
   rm -rf "$work/shop" "$work/exit" "$work/pid"
   "$instalar" "$work/shop" --demo >/dev/null || { echo "FAIL: estoque-instalar failed"; exit 1; }
   [ -n "${1:-}" ] && "$1"
@@ -177,7 +148,12 @@ PY
     [ -s "$work/exit" ] && break                     # gone before its window showed
     sleep 0.025
   done
-  [ -n "$wid" ]
+  [ -n "$wid" ] && return 0
+  echo "FAIL: the window did not open"
+  sed 's/^/  | /' "$work/stderr"
+  echo "  the X server at $DISPLAY said:"
+  sed 's/^/  | /' "$work/xvfb.log" | tail -5
+  exit 1
 }
 
 # Waits for the program to end (15 s at most) and checks its exit code.
