@@ -130,7 +130,11 @@ TEST_F(BadArchiveTest, EachIsRefusedByVerifyAndByRestoreWithTheShopUntouched) {
        "registros, o manifesto diz"},
       {"a manifest whose sum is wrong",
        [](const std::string& g) {
-         return withManifest(entriesOf(g), [](Manifest& m) { m.tables[1].sha256[0] ^= 1; });
+         // Another hex digit, whatever the sum (the tables' headers hold the day they were written).
+         return withManifest(entriesOf(g), [](Manifest& m) {
+           char& digit = m.tables[1].sha256[0];
+           digit = digit == '0' ? '1' : '0';
+         });
        },
        "SHA-256"},
       {"a table whose header lies",

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end run of the client-account screens and the quote screen in the real program, in a
-# tmux pane of 90x26: a client's January lines settled on 16/12/2026, another client's December
-# lines cancelled with their goods given back to stock, and a quote of two goods printed into the
+# tmux pane of 90x26, on the shop's day D: a client's lines due on D+30 settled on D, another
+# client's lines due on D+15 cancelled with their goods given back to stock, and a quote of two goods printed into the
 # shop's job folder. The tables are then read back with dbfread, an independent dBASE reader. Usage: accounts_e2e.sh
 # ESTOQUE_BINARY INSTALAR_BINARY. Exits 77 (skipped) without tmux.
 set -uo pipefail
@@ -21,11 +21,11 @@ period() {                                        # the dates window, both dates
 wait_for "Cadastros"
 keys m && wait_for "Abater contas"
 keys a && wait_for "Data do movimento"
-keys C-y && text "16122026" && keys Enter && text "1" && keys Enter
+keys C-y && text "$(typed_day 0)" && keys Enter && text "1" && keys Enter
 answer "Confirma:CARLOS EDUARDO MOREIRA" s
 wait_for "Para selecionar o cliente"
 text "maria" && wait_gone "JOSÉ CARLOS" && keys Enter
-period 01012027 31012027
+period "$(typed_day 25)" "$(typed_day 35)"    # Maria's note is due on D+30
 wait_for "FEIJAO CARIOCA 1KG"
 keys F1 && answer "Deseja realmente abater contas do cliente ?" s
 answer "Tem certeza ?" s
@@ -34,7 +34,7 @@ keys Escape && wait_gone "Mercadoria"
 
 keys c && wait_for "Para selecionar o cliente"
 text "jos" && wait_gone "MARIA APARECIDA" && keys Enter
-period 01122026 31122026
+period "$(typed_day 10)" "$(typed_day 20)"    # José's on D+15
 wait_for "REFRIGERANTE COLA 2L"
 keys F1 && answer "Deseja realmente cancelar contas do cliente ?" s
 answer "Tem certeza ?" s
@@ -59,14 +59,14 @@ wait_gone "Imprimindo"
 keys Escape && keys Escape && wait_gone "F1 - Move para lista"
 quit_program
 
-check_tables "$work/shop/dados" <<'PY' || exit 1
+check_tables "$work/shop/dados" "$shop_day" <<'PY' || exit 1
 import datetime, os, sys
 from tables import records, fail
 
-folder = sys.argv[1]
+folder, day = sys.argv[1], datetime.date.fromisoformat(sys.argv[2])
 lines = records(folder + "/saida.dbf")
 maria = [l for l in lines if l["CLIENTE"].strip() == "MARIA APARECIDA DOS SANTOS"]
-if len(maria) != 3 or any(l["PAGA"] != "S" or l["DATAMOV"] != datetime.date(2026, 12, 16) for l in maria):
+if len(maria) != 3 or any(l["PAGA"] != "S" or l["DATAMOV"] != day for l in maria):
     fail("the settled lines: %r" % [(l["PAGA"], l["DATAMOV"]) for l in maria])
 if any(l["CLIENTE"].strip() == "JOSÉ CARLOS PEREIRA" for l in lines):
     fail("a cancelled line is still live")

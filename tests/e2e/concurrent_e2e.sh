@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end run of two stations working on the same records of one shop, each the real program
-# in a tmux session of its own (a and b), the tables read back with dbfread:
+# in a tmux session of its own (a and b), on the shop's day D, the tables read back with dbfread:
 #  1. a has the line form open on José's line while b settles José's account: a's confirmation
 #     is refused ("Esta conta foi abatida por outra estação.") and the lines stay settled;
 #  2. a has answered the form and waits at "Dar baixa no estoque agora ?" on Francisca's unbooked
@@ -15,7 +15,7 @@ set -uo pipefail
 e2e_name=concurrent
 source "$(dirname "$0")/pane.sh"
 
-"$instalar" "$work/shop" --demo >/dev/null || die "estoque-instalar failed"
+make_shop "$work/shop" || die "estoque-instalar failed"
 
 k() { tmuxc send-keys -t "$1" "${@:2}"; }
 t() { tmuxc send-keys -t "$1" -l "$2"; }
@@ -23,7 +23,7 @@ ans() { wait_on "$1" "$2" && k "$1" "$3" && gone_on "$1" "$2"; }
 # Starts the program in the session's shell; its exit code lands in $work/exit.NAME.
 run_program() {  # session, name of the run
   rm -f "$work/exit.$2"
-  t "$1" "clear && '$estoque'; echo EXIT=\$? > '$work/exit.$2'" && k "$1" Enter
+  t "$1" "clear && ${shop_clock_words}'$estoque'; echo EXIT=\$? > '$work/exit.$2'" && k "$1" Enter
   wait_on "$1" "Cadastros"
 }
 open_session() {
@@ -62,7 +62,7 @@ note_header() {  # session, number, due date
 # From the open Movimentos pull-down, up to the two confirmations answered.
 settle() {  # session, client search, name, from, to
   wait_on "$1" "Abater contas" && k "$1" a
-  operator "$1" 16122026
+  operator "$1" "$(typed_day 0)"
   client "$1" "$2" "$3"
   period "$1" "$4" "$5"
   k "$1" F1 && ans "$1" "Deseja realmente abater contas do cliente ?" s
@@ -77,22 +77,23 @@ open_session b && run_program b b1
 k a m && wait_on a "Cancelamento de sa" && k a s
 operator a ""
 client a "jos" "JOSÉ CARLOS PEREIRA"
-note_header a 2 30122026
+note_header a 2 "$(typed_day 15)"                 # José's note, due on D+15
 wait_on a "CERVEJA PILSEN CAIXA"
 k a F1 && wait_on a "Paga(S/N)...:"
 k b m
-settle b "jos" "JOSÉ CARLOS PEREIRA" 01122026 31122026
+settle b "jos" "JOSÉ CARLOS PEREIRA" "$(typed_day 10)" "$(typed_day 20)"
 wait_on b "Contas abatidas ! ! !" && k b Enter && gone_on b "Contas abatidas"
 k b Escape && gone_on b "Mercadoria"
 k a Enter Enter Enter Enter
 ans a "Confirma dados ?" s
 wait_on a "Esta conta foi abatida por outra estação."
 k a Enter && gone_on a "Esta conta foi abatida"
-check <<'PY' || exit 1
+check "$shop_day" <<'PY' || exit 1
 import datetime, sys
 from tables import records, fail
+day = datetime.date.fromisoformat(sys.argv[2])
 lines = [l for l in records(sys.argv[1] + "/saida.dbf") if l["CLIENTE"].strip() == "JOSÉ CARLOS PEREIRA"]
-if sorted((l["PAGA"], l["DATAMOV"], l["QTDE"]) for l in lines) != [("S", datetime.date(2026, 12, 16), 2), ("S", datetime.date(2026, 12, 16), 4)]:
+if sorted((l["PAGA"], l["DATAMOV"], l["QTDE"]) for l in lines) != [("S", day, 2), ("S", day, 4)]:
     fail("José's lines after the refused form: %r" % [(l["PAGA"], l["DATAMOV"], l["QTDE"]) for l in lines])
 PY
 k a Escape && gone_on a "Cliente..: JOS"
@@ -101,7 +102,7 @@ k a Escape && gone_on a "Cliente..: JOS"
 k a s
 operator a ""
 client a "fran" "FRANCISCA RODRIGUES SILVA"
-note_header a 6 14012027
+note_header a 6 "$(typed_day 30)"                 # Francisca's note, due on D+30
 wait_on a "LEITE INTEGRAL UHT 1L"
 k a F1 && wait_on a "Paga(S/N)...:"
 k a Enter Enter Enter Enter
@@ -109,7 +110,7 @@ ans a "Confirma dados ?" s
 wait_on a "Dar baixa no estoque agora ?"
 k b c
 client b "fran" "FRANCISCA RODRIGUES SILVA"
-period b 01012027 31012027
+period b "$(typed_day 25)" "$(typed_day 35)"
 wait_on b "LEITE INTEGRAL UHT 1L"
 k b F1 && ans b "Deseja realmente cancelar contas do cliente ?" s
 ans b "Tem certeza ?" s
@@ -145,7 +146,7 @@ k a d && wait_on a "Fornecedores"
 k a s && wait_on a "Registro 1/"
 k a Enter                                         # the first cell opens: its record is locked
 sleep 0.5
-settle b "maria" "MARIA APARECIDA DOS SANTOS" 01012027 31012027
+settle b "maria" "MARIA APARECIDA DOS SANTOS" "$(typed_day 25)" "$(typed_day 35)"
 wait_on b "Aguardando registro em uso por outra estação..."
 wait_on b "saida, registro 1"
 pid=$(program_pid b) || fail_on b "no program in session b"
@@ -167,16 +168,17 @@ PY
 
 run_program b b2
 k b m
-settle b "maria" "MARIA APARECIDA DOS SANTOS" 01012027 31012027
+settle b "maria" "MARIA APARECIDA DOS SANTOS" "$(typed_day 25)" "$(typed_day 35)"
 wait_on b "Aguardando registro em uso por outra estação..."
 k a Escape                                        # a leaves the cell: the line is given back
 wait_on b "Contas abatidas ! ! !" && k b Enter && gone_on b "Contas abatidas"
 k b Escape && gone_on b "Mercadoria"
-check <<'PY' || exit 1
+check "$shop_day" <<'PY' || exit 1
 import datetime, sys
 from tables import records, fail
+day = datetime.date.fromisoformat(sys.argv[2])
 maria = [l for l in records(sys.argv[1] + "/saida.dbf") if l["CLIENTE"].strip() == "MARIA APARECIDA DOS SANTOS"]
-if [(l["PAGA"], l["DATAMOV"]) for l in maria] != [("S", datetime.date(2026, 12, 16))] * 3:
+if [(l["PAGA"], l["DATAMOV"]) for l in maria] != [("S", day)] * 3:
     fail("Maria's lines once the wait ended: %r" % [(l["PAGA"], l["DATAMOV"]) for l in maria])
 PY
 

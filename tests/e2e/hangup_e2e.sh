@@ -12,7 +12,7 @@ set -uo pipefail
 e2e_name=hup
 source "$(dirname "$0")/pane.sh"
 
-"$instalar" "$work/shop" --demo >/dev/null || die "estoque-instalar failed"
+make_shop "$work/shop" || die "estoque-instalar failed"
 
 first_stock() {
   /usr/bin/python3 - "$work/shop/dados/estoque.dbf" <<'PY'
@@ -45,7 +45,7 @@ run() {
   before=$(first_stock) || die "estoque.dbf unreadable before the run"
   name=${before%|*} stock=${before#*|}
   tmuxc new-session -d -s e2e -x 90 -y 26 \
-    "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm-256color /usr/bin/python3 '$work/launch.py' '$work' '$estoque'"
+    "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm-256color ${shop_clock_words}/usr/bin/python3 '$work/launch.py' '$work' '$estoque'"
   wait_for "Cadastros"
   keys c && wait_for "Mercadorias"
   keys m && wait_for "Novo /"

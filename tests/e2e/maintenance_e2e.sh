@@ -12,9 +12,9 @@ source "$(dirname "$0")/pane.sh"
 mkdir -p "$work/pendrive"
 export ESTOQUE_DRIVE_A="$work/pendrive"
 start_program() {
-  "$instalar" "$work/shop" --demo >/dev/null || die "estoque-instalar failed"
+  make_shop "$work/shop" || die "estoque-instalar failed"
   tmuxc new-session -d -s e2e -x 90 -y 26 "env -i PATH=/usr/bin:/bin HOME=$work TERM=xterm-256color ESTOQUE_DRIVE_A=$ESTOQUE_DRIVE_A bash --norc --noprofile"
-  text "cd '$work/shop' && PS1='$ ' && clear && '$estoque'; echo EXIT=\$? > '$work/exit'"
+  text "cd '$work/shop' && PS1='$ ' && clear && ${shop_clock_words}'$estoque'; echo EXIT=\$? > '$work/exit'"
   keys Enter
 }
 start_program

@@ -10,17 +10,17 @@ e2e_name=mov
 source "$(dirname "$0")/pane.sh"
 start_program
 
-sale_line_to_booking_question 900                # a new note: VENDA 00000900 due 20/01/2027
+sale_line_to_booking_question 900                # a new note: VENDA 00000900 due on D+35
 answer "Dar baixa no estoque agora ?" s
 wait_gone "Paga(S/N)...:"
 keys Escape && wait_gone "Cliente..: LUCAS"       # the grid closes the screen
 quit_program
 
-check_tables "$work/shop/dados" <<'PY' || exit 1
+check_tables "$work/shop/dados" "$shop_day" <<'PY' || exit 1
 import datetime, sys
 from tables import records, fail
 
-folder = sys.argv[1]
+folder, day = sys.argv[1], datetime.date.fromisoformat(sys.argv[2])
 lines = [r for r in records(folder + "/saida.dbf") if str(r["NUMERO"]).strip() == "00000900"]
 if len(lines) != 1:
     fail("%d lines of note 00000900 in saida.dbf, expected 1" % len(lines))
@@ -34,10 +34,10 @@ for field, value in {"CODIGO": 7, "FUNCOD": 1, "QTDE": 4, "XPRECO": 2.49, "MERCA
         fail("saida.%s is %r, expected %r" % (field, line[field], value))
 if line["BAIXA"] is not True:
     fail("saida.BAIXA is %r, expected true" % line["BAIXA"])
-if line["VENCIMENTO"] != datetime.date(2027, 1, 20):
-    fail("saida.VENCIMENTO is %r" % line["VENCIMENTO"])
-if line["DATAMOV"] != datetime.date.today():
-    fail("saida.DATAMOV is %r, expected today" % line["DATAMOV"])
+if line["VENCIMENTO"] != day + datetime.timedelta(35):
+    fail("saida.VENCIMENTO is %r, expected %s + 35 days" % (line["VENCIMENTO"], day))
+if line["DATAMOV"] != day:
+    fail("saida.DATAMOV is %r, expected the shop's day %s" % (line["DATAMOV"], day))
 goods = [r for r in records(folder + "/estoque.dbf") if str(r["NOME"]).strip() == "SAL REFINADO 1KG"]
 if len(goods) != 1 or abs(float(goods[0]["QTDE"]) - 21) > 1e-9:
     fail("the stock of SAL REFINADO 1KG is not 21: %r" % [g["QTDE"] for g in goods])

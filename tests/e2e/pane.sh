@@ -7,6 +7,7 @@
 estoque=$(realpath "$1") instalar=$(realpath "$2")
 e2e_dir=$(realpath "$(dirname "${BASH_SOURCE[0]}")")
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: end-to-end test skipped"; exit 77; }
+source "$e2e_dir/shop_day.sh"
 
 work=$(mktemp -d "/tmp/estoque_${e2e_name}_e2e.XXXXXX")
 sock="estoque_${e2e_name}_e2e_$$"
@@ -46,14 +47,15 @@ open_shell() {
     "env -i PATH=${2:-/usr/bin:/bin} HOME=$work TERM=xterm-256color bash --norc --noprofile"
 }
 
-# Makes the sample shop and starts the program in it; its exit code lands in $work/exit.
-# $program_env, when set, is put before the program's command ("ESTOQUE_LPT1=dir:impressos ").
+# Makes the sample shop and starts the program in it, both on the shop's day; its exit code lands
+# in $work/exit. $program_env, when set, is put before the program's command
+# ("ESTOQUE_LPT1=dir:impressos ").
 start_program() {
-  "$instalar" "$work/shop" --demo >/dev/null || die "estoque-instalar failed"
+  make_shop "$work/shop" || die "estoque-instalar failed"
   open_shell
   # Every byte the pane receives, for output that is on screen too briefly to be captured.
   tmuxc pipe-pane -t e2e -o "cat >> '$work/output'"
-  text "cd '$work/shop' && PS1='$ ' && clear && ${program_env:-}'$estoque'; echo EXIT=\$? > '$work/exit'"
+  text "cd '$work/shop' && PS1='$ ' && clear && ${shop_clock_words}${program_env:-}'$estoque'; echo EXIT=\$? > '$work/exit'"
   keys Enter
 }
 
@@ -86,8 +88,8 @@ visit_goods_and_quit() {
   quit_program
 }
 
-# From the desktop: a new sale note VENDA NUMBER of LUCAS GABRIEL ALMEIDA due 20/01/2027 by
-# seller 1, with a line of 4 SAL REFINADO 1KG, unpaid, confirmed: the line is written and locked
+# From the desktop: a new sale note VENDA NUMBER of LUCAS GABRIEL ALMEIDA due 35 days after the
+# shop's day by seller 1, with a line of 4 SAL REFINADO 1KG, unpaid, confirmed: the line is written and locked
 # and the question "Dar baixa no estoque agora ?" is on screen.
 sale_line_to_booking_question() {
   wait_for "Cadastros"
@@ -100,7 +102,7 @@ sale_line_to_booking_question() {
   keys Enter && wait_for "Cliente..: LUCAS GABRIEL ALMEIDA"
   keys C-y && text "venda" && keys Enter
   keys C-y && text "$1" && keys Enter
-  keys C-y && text "20012027" && keys Enter
+  keys C-y && text "$(typed_day 35)" && keys Enter
   answer "Deseja mostrar somente contas" n
   wait_for "Mercadoria"
   keys F2 && answer "Deseja realmente incluir mercadoria na nota ?" s

@@ -16,7 +16,7 @@ keys i && wait_for "Balanço"
 keys b && wait_for "Visualizar balaço de custo"
 keys Down Down Enter
 answer "Deseja realmente emitir balanço de marcadorias ?" s
-wait_for "Balanço de mercadorias inventariadas em $(date +%d/%m/%Y)"
+wait_for "Balanço de mercadorias inventariadas em $(shown_day 0)"
 wait_for "Balanço de mercadorias tributadas"
 keys NPage && wait_gone "Balanço de mercadorias inventariadas em"
 keys Escape && wait_gone "Balanço de mercadorias tributadas"

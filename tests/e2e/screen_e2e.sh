@@ -29,7 +29,7 @@ text "lucas" && wait_for "LUCAS GABRIEL ALMEIDA"
 keys Enter && wait_for "Cliente..: LUCAS GABRIEL ALMEIDA"
 keys C-y && text "venda" && keys Enter
 keys C-y && text "901" && keys Enter
-keys C-y && text "20012027" && keys Enter
+keys C-y && text "$(typed_day 35)" && keys Enter
 answer "Deseja mostrar somente contas" n
 wait_for "Mercadoria"
 help="F1-Alterar / F2 - Incluir / F3 - Excluir / F4 - Browse / F5 - Informações"

@@ -16,7 +16,7 @@ source "$(dirname "$0")/pane.sh"
 source "$(dirname "$0")/sshd.sh"
 trap 'stop_sshd; cleanup' EXIT
 
-"$instalar" "$work/loja" --demo >/dev/null || die "estoque-instalar failed"
+make_shop "$work/loja" || die "estoque-instalar failed"
 goods="SAL REFINADO 1KG"
 stock_of() {
   check_tables "$work/loja/dados/estoque.dbf" "$goods" <<'PY'
@@ -29,7 +29,7 @@ before=$(stock_of) || die "estoque.dbf unreadable"
 
 # The shop's sshd: every login of the station account runs the program in the shop folder.
 # Here a small launcher between them records how each program ended (as a shell reports it),
-# passing a hang-up on as a login shell would.
+# passing a hang-up on as a login shell would; both run on the shop's day.
 cat > "$work/record_exit.py" <<'PY'
 import signal, subprocess, sys
 child = subprocess.Popen(sys.argv[2:])
@@ -38,7 +38,7 @@ code = child.wait()
 with open(sys.argv[1], "a") as f:
     f.write("%d\n" % (code if code >= 0 else 128 - code))
 PY
-start_sshd "ForceCommand exec /usr/bin/python3 '$work/record_exit.py' '$work/exits' '$estoque' '$work/loja'" \
+start_sshd "ForceCommand exec env ${shop_clock_words}/usr/bin/python3 '$work/record_exit.py' '$work/exits' '$estoque' '$work/loja'" \
            "PermitTTY yes" "AllowTcpForwarding no" "X11Forwarding no"
 
 on() { tmuxc send-keys -t "$@"; }
@@ -80,7 +80,7 @@ for s in s1 s2; do
   on "$s" Enter && wait_on "$s" "Cliente..: LUCAS GABRIEL ALMEIDA"
   on "$s" C-y && on "$s" -l venda && on "$s" Enter
   on "$s" C-y && on "$s" -l "$number" && on "$s" Enter
-  on "$s" C-y && on "$s" -l 20012027 && on "$s" Enter
+  on "$s" C-y && on "$s" -l "$(typed_day 35)" && on "$s" Enter
   answer_on "$s" "Deseja mostrar somente contas" n
   wait_on "$s" "Mercadoria"
   number=$((number + 1))

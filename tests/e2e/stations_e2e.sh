@@ -8,7 +8,7 @@ set -uo pipefail
 e2e_name=stations
 source "$(dirname "$0")/pane.sh"
 
-"$instalar" "$work/shop" --demo >/dev/null || die "estoque-instalar failed"
+make_shop "$work/shop" || die "estoque-instalar failed"
 
 for round in 1 2 3; do
   # Both shells poll for one file, so the two programs start within a hundredth of a second.
@@ -16,7 +16,7 @@ for round in 1 2 3; do
   for s in s1 s2; do
     rm -f "$work/exit.$s"
     open_shell "$s"
-    tmuxc send-keys -t "$s" -l "cd '$work/shop' && PS1='$ ' && clear && until [ -e '$go' ]; do sleep 0.01; done && '$estoque'; echo EXIT=\$? > '$work/exit.$s'"
+    tmuxc send-keys -t "$s" -l "cd '$work/shop' && PS1='$ ' && clear && until [ -e '$go' ]; do sleep 0.01; done && ${shop_clock_words}'$estoque'; echo EXIT=\$? > '$work/exit.$s'"
     tmuxc send-keys -t "$s" Enter
   done
   sleep 0.3
