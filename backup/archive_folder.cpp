@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "backup/text.h"
-#include "store/engine/file_system.h"
+#include "engine/file_system.h"
 
 namespace backup {
 namespace {

@@ -4,7 +4,7 @@
 //
 // An archive is named by its local date and time, "estoque-2026-12-15-183000.zip", with "-2",
 // "-3", ... before ".zip" when that second already has one. While it is written it is named
-// "<name>.~PID-n" (store/engine/new_file.h) and only given its name once it is whole on disk.
+// "<name>.~PID-n" (engine/new_file.h) and only given its name once it is whole on disk.
 #pragma once
 
 #include <cstdint>

@@ -10,8 +10,8 @@
 #include "backup/archive_folder.h"
 #include "backup/file_writes.h"
 #include "backup/text.h"
-#include "store/engine/file_system.h"
-#include "store/engine/new_file.h"
+#include "engine/file_system.h"
+#include "engine/new_file.h"
 
 namespace backup {
 namespace {

@@ -1,8 +1,8 @@
 // An archive put into its folder so that a killed or failed run never leaves a file under an
 // archive's name: written beside it under a scratch name, synced, read back from the disk and
 // compared, given its name (never over another archive), and the folder synced
-// (store/engine/new_file.h). Every step goes through the program's file system
-// (store/engine/file_system.h), where tests make a step fail or end the process.
+// (engine/new_file.h). Every step goes through the program's file system
+// (engine/file_system.h), where tests make a step fail or end the process.
 #pragma once
 
 #include <ctime>

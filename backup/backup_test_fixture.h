@@ -16,9 +16,9 @@
 
 #include "backup/run_command.h"
 #include "backup/table_image.h"
+#include "engine/error_hook.h"
+#include "engine/workspace.h"
 #include "store/catalogue.h"
-#include "store/engine/error_hook.h"
-#include "store/engine/workspace.h"
 #include "testing/shop_folder.h"
 
 namespace backup::testing {

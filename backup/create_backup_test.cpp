@@ -12,9 +12,9 @@
 #include "backup/manifest.h"
 #include "backup/verification.h"
 #include "backup/zip_archive.h"
-#include "store/engine/crash_points.h"
-#include "store/engine/failing_steps.h"
-#include "store/engine/python_reader.h"
+#include "testing/crash_points.h"
+#include "testing/failing_steps.h"
+#include "testing/python_reader.h"
 
 namespace backup {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "store/engine/file_system.h"
+#include "engine/file_system.h"
 
 namespace backup {
 namespace {

@@ -1,4 +1,4 @@
-// Bytes put into a file through the program's file system (store/engine/file_system.h, where
+// Bytes put into a file through the program's file system (engine/file_system.h, where
 // tests make a step fail or end the process) and synced.
 #pragma once
 

@@ -8,10 +8,10 @@
 #include "backup/file_writes.h"
 #include "backup/table_image.h"
 #include "backup/text.h"
+#include "engine/byte_locks.h"
+#include "engine/file_system.h"
+#include "engine/new_file.h"
 #include "store/catalogue.h"
-#include "store/engine/byte_locks.h"
-#include "store/engine/file_system.h"
-#include "store/engine/new_file.h"
 #include "store/table_replacement.h"
 
 namespace backup {

@@ -1,6 +1,6 @@
 #include "backup/left_work.h"
 
-#include "store/engine/error_hook.h"
+#include "engine/error_hook.h"
 #include "store/journal.h"
 #include "store/table_replacement.h"
 

@@ -8,7 +8,7 @@
 #include "backup/manifest.h"
 #include "backup/text.h"
 #include "backup/zip_archive.h"
-#include "store/engine/host_path.h"
+#include "engine/host_path.h"
 
 namespace backup {
 namespace {

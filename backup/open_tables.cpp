@@ -7,9 +7,9 @@
 
 #include "backup/table_image.h"
 #include "backup/text.h"
+#include "engine/byte_locks.h"
+#include "engine/file_system.h"
 #include "store/catalogue.h"
-#include "store/engine/byte_locks.h"
-#include "store/engine/file_system.h"
 
 namespace backup {
 namespace {

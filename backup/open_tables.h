@@ -1,5 +1,5 @@
 // The ten tables of the shop open, each with its open marker held as every station holds it
-// (store/engine/byte_locks.h). Shared, for reading: while they are open no station can compact,
+// (engine/byte_locks.h). Shared, for reading: while they are open no station can compact,
 // empty or replace a table, and stations keep working. Exclusive: no station has a table open,
 // and none can open one until they are closed. Relative to the shop folder, the working folder.
 #pragma once

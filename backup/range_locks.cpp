@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "store/engine/file_system.h"
+#include "engine/file_system.h"
 
 namespace backup {
 namespace {

@@ -1,4 +1,4 @@
-// Read locks over ranges of the lock bytes of an open table (see store/engine/byte_locks.h),
+// Read locks over ranges of the lock bytes of an open table (see engine/byte_locks.h),
 // taken without ever waiting: a snapshot holds many at once, and a station waiting for one of
 // them may hold a lock the snapshot would wait for (open-file-description locks know no
 // deadlocks).

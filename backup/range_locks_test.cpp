@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "core/temp_folder.h"
-#include "store/engine/byte_locks.h"
+#include "engine/byte_locks.h"
+#include "testing/temp_folder.h"
 
 namespace backup {
 namespace {

@@ -13,10 +13,10 @@
 #include "backup/manifest.h"
 #include "backup/verification.h"
 #include "store/datainit.h"
-#include "store/engine/crash_points.h"
-#include "store/engine/faulty_file_system.h"
-#include "testing/station_process.h"
 #include "store/journal.h"
+#include "testing/crash_points.h"
+#include "testing/faulty_file_system.h"
+#include "testing/station_process.h"
 
 namespace backup {
 namespace {

@@ -1,7 +1,7 @@
 #include "backup/retention.h"
 
 #include "backup/archive_folder.h"
-#include "store/engine/file_system.h"
+#include "engine/file_system.h"
 
 namespace backup {
 

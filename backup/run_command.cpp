@@ -11,8 +11,8 @@
 #include "backup/table_image.h"
 #include "backup/text.h"
 #include "backup/verify_backup.h"
+#include "engine/host_path.h"
 #include "store/catalogue.h"
-#include "store/engine/host_path.h"
 #include "store/lock_reach.h"
 #include "tools/data_folder.h"
 

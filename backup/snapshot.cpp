@@ -12,10 +12,10 @@
 #include "backup/open_tables.h"
 #include "backup/range_locks.h"
 #include "backup/table_image.h"
+#include "engine/byte_locks.h"
+#include "engine/dbf_format.h"
+#include "engine/file_system.h"
 #include "store/catalogue.h"
-#include "store/engine/byte_locks.h"
-#include "store/engine/dbf_format.h"
-#include "store/engine/file_system.h"
 #include "store/journal.h"
 
 namespace backup {

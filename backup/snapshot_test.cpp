@@ -10,16 +10,16 @@
 
 #include <chrono>
 
-#include "backup/backup_test_fixture.h"
 #include "backup/archive_folder.h"
+#include "backup/backup_test_fixture.h"
 #include "backup/create_backup.h"
 #include "backup/verification.h"
-#include "movements/station_work.h"
 #include "store/datainit.h"
-#include "store/engine/python_reader.h"
-#include "testing/station_process.h"
 #include "store/journal.h"
 #include "store/locks.h"
+#include "testing/python_reader.h"
+#include "testing/station_process.h"
+#include "testing/station_work.h"
 
 namespace backup {
 namespace {

@@ -1,7 +1,7 @@
 #include "backup/table_image.h"
 
-#include "store/engine/dbf_format.h"
-#include "store/engine/host_path.h"
+#include "engine/dbf_format.h"
+#include "engine/host_path.h"
 
 namespace backup {
 namespace {

@@ -9,8 +9,8 @@
 #include "backup/sha256.h"
 #include "backup/table_image.h"
 #include "backup/text.h"
+#include "engine/file_system.h"
 #include "store/catalogue.h"
-#include "store/engine/file_system.h"
 
 namespace backup {
 namespace {

@@ -21,12 +21,12 @@
 #include "backup/create_backup.h"
 #include "backup/verification.h"
 #include "bench/record_filler.h"
-#include "movements/station_work.h"
+#include "engine/dbf_format.h"
+#include "engine/host_path.h"
+#include "engine/table_writer.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "store/engine/dbf_format.h"
-#include "store/engine/host_path.h"
-#include "store/engine/table_writer.h"
+#include "testing/station_work.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "store/engine/dbf_format.h"
-#include "store/engine/table_writer.h"
-#include "store/engine/workspace.h"
+#include "engine/dbf_format.h"
+#include "engine/table_writer.h"
+#include "engine/workspace.h"
 
 namespace {
 

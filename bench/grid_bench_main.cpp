@@ -7,12 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "core/temp_folder.h"
-#include "store/engine/workspace.h"
-#include "store/views/record_fields.h"
-#include "store/views/work_area_source.h"
+#include "engine/workspace.h"
+#include "terminal/headless_terminal.h"
+#include "testing/temp_folder.h"
 #include "toolkit/browse_grid.h"
-#include "toolkit/terminal/headless_terminal.h"
+#include "views/record_fields.h"
+#include "views/work_area_source.h"
 
 namespace {
 

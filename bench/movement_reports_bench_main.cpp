@@ -17,16 +17,16 @@
 #include <vector>
 
 #include "core/cp850.h"
+#include "engine/dbf_format.h"
+#include "engine/host_path.h"
+#include "engine/table_writer.h"
+#include "engine/workspace.h"
+#include "print_run/print_layout.h"
+#include "print_run/print_output.h"
+#include "printing/printer.h"
 #include "reports/movement_reports.h"
-#include "reports/print/print_layout.h"
-#include "reports/print/print_output.h"
-#include "reports/print/printer.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "store/engine/dbf_format.h"
-#include "store/engine/host_path.h"
-#include "store/engine/table_writer.h"
-#include "store/engine/workspace.h"
 #include "testing/shop_folder.h"
 
 namespace {

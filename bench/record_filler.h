@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/value.h"
-#include "store/engine/dbf_format.h"
+#include "engine/dbf_format.h"
 #include "store/catalogue.h"
 
 namespace bench {

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/host_path.h"
 #include "movements/booking.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "store/engine/host_path.h"
 #include "store/journal.h"
 #include "store/locks.h"
 #include "testing/shop_folder.h"

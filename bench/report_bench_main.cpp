@@ -28,23 +28,23 @@
 
 #include "bench/record_filler.h"
 #include "core/value.h"
+#include "engine/dbf_format.h"
+#include "engine/host_path.h"
+#include "engine/workspace.h"
+#include "maintenance/expiry_check.h"
+#include "print_run/print_run.h"
+#include "printing/printer.h"
+#include "printing/text_sheets.h"
 #include "reports/goods_reports.h"
 #include "reports/inventory_reports.h"
 #include "reports/movement_reports.h"
 #include "reports/people_reports.h"
-#include "reports/print/print_run.h"
-#include "reports/print/printer.h"
-#include "reports/print/text_sheets.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "store/engine/dbf_format.h"
-#include "store/engine/host_path.h"
-#include "store/engine/workspace.h"
-#include "store/maintenance/expiry_check.h"
+#include "terminal/headless_terminal.h"
+#include "terminal/keys.h"
 #include "testing/shop_folder.h"
 #include "toolkit/events.h"
-#include "toolkit/terminal/headless_terminal.h"
-#include "toolkit/terminal/keys.h"
 #include "toolkit/windows.h"
 
 namespace {
@@ -213,7 +213,7 @@ std::vector<Report> reportsToRun() {
       {"price list of every item (GPRECO)", reports::GPRECO, {kEnter}, {kEstoque}},
       {"analytic goods report (IMPGERAL)", reports::IMPGERAL, {kEnter}, {kEstoque}},
       {"goods of a group (MERCGRUPO)", reports::MERCGRUPO, {kEnter, kEnter}, {kEstoque}},
-      {"goods near expiry (CARREGA)", store::CARREGA, {'S', 'N'}, {kEstoque}},
+      {"goods near expiry (CARREGA)", maintenance::CARREGA, {'S', 'N'}, {kEstoque}},
       {"receivables due today (ARECEBER)", reports::ARECEBER, {kEnter}, {kCliente, kSaida}},
       {"goods movement of one item (RELMOV)", reports::RELMOV, {kEnter, kEnter}, {kFornec, kEntradas, kSaida}, kEstoque},
       {"cash report of a period (ICAIXA)", reports::ICAIXA, withPeriod({kEnter}, {}), {kSaida}},

@@ -12,11 +12,11 @@
 #include <functional>
 #include <string>
 
+#include "engine/dbf_format.h"
+#include "engine/host_path.h"
+#include "engine/table_writer.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "store/engine/dbf_format.h"
-#include "store/engine/host_path.h"
-#include "store/engine/table_writer.h"
 #include "testing/shop_folder.h"
 
 namespace {

@@ -24,15 +24,15 @@
 #include <string>
 #include <vector>
 
-#include "core/temp_folder.h"
-#include "store/engine/workspace.h"
-#include "store/views/record_fields.h"
-#include "store/views/work_area_source.h"
+#include "engine/workspace.h"
+#include "terminal/curses_terminal.h"
+#include "terminal/window/window_terminal.h"
+#include "testing/temp_folder.h"
 #include "toolkit/browse_grid.h"
 #include "toolkit/screen.h"
-#include "toolkit/terminal/curses_terminal.h"
-#include "toolkit/terminal/window/window_terminal.h"
 #include "toolkit/windows.h"
+#include "views/record_fields.h"
+#include "views/work_area_source.h"
 
 namespace {
 

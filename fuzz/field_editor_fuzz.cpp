@@ -11,10 +11,10 @@
 #include <string>
 
 #include "fuzz/fuzz_values.h"
+#include "terminal/headless_terminal.h"
+#include "terminal/keys.h"
 #include "toolkit/form_reader.h"
 #include "toolkit/get_field.h"
-#include "toolkit/terminal/headless_terminal.h"
-#include "toolkit/terminal/keys.h"
 #include "toolkit/windows.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/terminal/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 

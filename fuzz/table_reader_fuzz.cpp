@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <string>
 
-#include "store/engine/error_hook.h"
-#include "store/engine/workspace.h"
+#include "engine/error_hook.h"
+#include "engine/workspace.h"
 
 namespace {
 

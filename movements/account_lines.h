@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/date.h"
-#include "store/engine/workspace.h"
+#include "engine/workspace.h"
 #include "toolkit/grid_session.h"
 
 namespace movements {

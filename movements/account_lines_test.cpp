@@ -10,8 +10,8 @@
 #include "movements/settling.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "testing/station_process.h"
 #include "store/locks.h"
+#include "testing/station_process.h"
 
 namespace movements {
 namespace {

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "store/engine/workspace.h"
+#include "engine/workspace.h"
 #include "toolkit/message_boxes.h"
 
 namespace movements {

@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "core/clock.h"
+#include "maintenance/data_browse.h"
+#include "maintenance/expiry_check.h"
 #include "movements/booking.h"
 #include "movements/cancellation.h"
 #include "movements/note_test_fixture.h"
@@ -17,12 +19,10 @@
 #include "registers/clients_register.h"
 #include "registers/goods_register.h"
 #include "store/catalogue.h"
-#include "store/engine/crash_points.h"
 #include "store/goods_reorganization.h"
 #include "store/journal.h"
 #include "store/locks.h"
-#include "store/maintenance/data_browse.h"
-#include "store/maintenance/expiry_check.h"
+#include "testing/crash_points.h"
 
 namespace movements {
 namespace {
@@ -175,7 +175,7 @@ TEST_F(WritePathCrashTest, EveryScreenThatWritesFinishesALeftBookingFirst) {
       {"raw grid (TIPO of the goods)",
        [&] {
          term.key(kRight).key(kRight).key('S').key(kEnter).key(kEsc);
-         store::DATABROWSE(store::kEstoque);
+         maintenance::DATABROWSE(store::kEstoque);
        },
        [&](bool booked) {
          EXPECT_EQ(text(store::kEstoque, cafe, "TIPO"), "S");
@@ -184,7 +184,7 @@ TEST_F(WritePathCrashTest, EveryScreenThatWritesFinishesALeftBookingFirst) {
       {"expiry promotion",
        [&] {
          term.keys("n").keys("s").keys("15").key(kEnter);
-         store::CARREGA();
+         maintenance::CARREGA();
        },
        [&](bool booked) {
          EXPECT_DOUBLE_EQ(number(store::kEstoque, cafe, "PROMOCAO"), 15);

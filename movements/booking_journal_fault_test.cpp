@@ -10,14 +10,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine/host_path.h"
 #include "movements/booking.h"
 #include "movements/note_test_fixture.h"
 #include "store/catalogue.h"
-#include "store/engine/failing_steps.h"
-#include "store/engine/host_path.h"
-#include "testing/station_process.h"
 #include "store/journal.h"
 #include "store/locks.h"
+#include "testing/failing_steps.h"
+#include "testing/station_process.h"
 
 namespace movements {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/host_path.h"
 #include "movements/booking.h"
 #include "movements/note_test_fixture.h"
 #include "store/catalogue.h"
-#include "store/engine/host_path.h"
 #include "store/locks.h"
 
 namespace movements {

@@ -7,9 +7,9 @@
 #include "movements/booking.h"
 #include "movements/booking_notice.h"
 #include "store/catalogue.h"
+#include "terminal/keys.h"
+#include "terminal/terminal.h"
 #include "toolkit/message_boxes.h"
-#include "toolkit/terminal/keys.h"
-#include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
 
 namespace movements {

@@ -12,15 +12,15 @@
 #include <set>
 #include <thread>
 
+#include "engine/host_path.h"
 #include "movements/invoice_number.h"
 #include "movements/note_test_fixture.h"
-#include "reports/print/memory_printer.h"
-#include "reports/print/print_output.h"
-#include "reports/print/print_test_fixture.h"
-#include "reports/print/printer.h"
-#include "reports/print/private_cupsd.h"
+#include "print_run/print_output.h"
+#include "printing/printer.h"
 #include "store/catalogue.h"
-#include "store/engine/host_path.h"
+#include "testing/memory_printer.h"
+#include "testing/print_fixture.h"
+#include "testing/private_cupsd.h"
 #include "testing/station_process.h"
 
 namespace movements {

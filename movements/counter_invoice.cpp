@@ -7,13 +7,13 @@
 #include "movements/invoice_number.h"
 #include "movements/note_screen.h"
 #include "movements/sales.h"
-#include "reports/print/print_layout.h"
-#include "reports/print/print_output.h"
-#include "reports/print/print_run.h"
+#include "print_run/print_layout.h"
+#include "print_run/print_output.h"
+#include "print_run/print_run.h"
+#include "terminal/keys.h"
+#include "terminal/terminal.h"
 #include "toolkit/grid_session.h"
 #include "toolkit/message_boxes.h"
-#include "toolkit/terminal/keys.h"
-#include "toolkit/terminal/terminal.h"
 
 using namespace core::literals;
 

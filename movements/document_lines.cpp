@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "reports/print/print_layout.h"
-#include "reports/print/print_output.h"
+#include "print_run/print_layout.h"
+#include "print_run/print_output.h"
 
 namespace movements {
 

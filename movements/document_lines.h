@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/engine/workspace.h"
+#include "engine/workspace.h"
 
 namespace movements {
 

@@ -4,9 +4,9 @@
 #include "registers/confirmed_write.h"
 #include "store/catalogue.h"
 #include "store/locks.h"
+#include "terminal/keys.h"
+#include "terminal/terminal.h"
 #include "toolkit/message_boxes.h"
-#include "toolkit/terminal/keys.h"
-#include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
 
 namespace movements {

@@ -1,9 +1,9 @@
 #include "movements/invoice_number.h"
 
 #include "core/call_trace.h"
-#include "reports/print/print_layout.h"
+#include "engine/workspace.h"
+#include "print_run/print_layout.h"
 #include "store/catalogue.h"
-#include "store/engine/workspace.h"
 #include "store/locks.h"
 
 namespace movements {

@@ -5,17 +5,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "engine/host_path.h"
 #include "movements/booking.h"
 #include "movements/note_test_fixture.h"
 #include "registers/goods_register.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "store/engine/host_path.h"
 #include "store/goods_reorganization.h"
 #include "store/journal.h"
 #include "store/locks.h"
+#include "terminal/keys.h"
 #include "testing/station_process.h"
-#include "toolkit/terminal/keys.h"
 
 namespace movements {
 namespace {

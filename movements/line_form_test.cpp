@@ -9,14 +9,14 @@
 #include <functional>
 #include <string>
 
+#include "engine/host_path.h"
 #include "movements/booking.h"
 #include "movements/inflows.h"
 #include "movements/note_test_fixture.h"
 #include "movements/sales.h"
 #include "store/catalogue.h"
-#include "store/engine/host_path.h"
-#include "testing/station_process.h"
 #include "store/locks.h"
+#include "testing/station_process.h"
 
 namespace movements {
 namespace {

@@ -10,12 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/host_path.h"
 #include "movements/booking.h"
 #include "movements/note_test_fixture.h"
 #include "movements/settling.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "store/engine/host_path.h"
 #include "store/journal.h"
 #include "store/locks.h"
 #include "testing/station_process.h"

@@ -1,16 +1,16 @@
 #include "movements/note_screen.h"
-#include "store/engine/error_hook.h"
+#include "engine/error_hook.h"
 
 #include "core/cp850.h"
 #include "movements/note_actions.h"
 #include "store/datainit.h"
 #include "store/locks.h"
+#include "terminal/keys.h"
+#include "terminal/terminal.h"
 #include "toolkit/form.h"
 #include "toolkit/menus.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/screen.h"
-#include "toolkit/terminal/keys.h"
-#include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
 
 using namespace core::literals;

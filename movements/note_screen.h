@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/workspace.h"
 #include "registers/register_pattern.h"
 #include "registers/selection_list.h"
-#include "store/engine/workspace.h"
-#include "store/views/table_browse.h"
+#include "views/table_browse.h"
 
 namespace movements {
 

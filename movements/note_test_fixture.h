@@ -7,14 +7,14 @@
 
 #include "core/cp850.h"
 #include "core/value.h"
+#include "engine/host_path.h"
+#include "engine/workspace.h"
 #include "movements/operator_state.h"
 #include "registers/selection_list.h"
-#include "testing/shop_fixture.h"
 #include "store/catalogue.h"
-#include "store/engine/host_path.h"
-#include "store/engine/workspace.h"
 #include "store/locks.h"
-#include "toolkit/terminal/keys.h"
+#include "terminal/keys.h"
+#include "testing/shop_fixture.h"
 
 namespace movements::testing {
 

@@ -7,10 +7,10 @@
 
 #include "movements/note_test_fixture.h"
 #include "movements/quotes.h"
-#include "reports/print/memory_printer.h"
-#include "reports/print/print_output.h"
-#include "reports/print/print_test_fixture.h"
+#include "print_run/print_output.h"
 #include "store/catalogue.h"
+#include "testing/memory_printer.h"
+#include "testing/print_fixture.h"
 
 namespace movements {
 namespace {

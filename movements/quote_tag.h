@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "store/engine/workspace.h"
+#include "engine/workspace.h"
 
 namespace movements {
 

@@ -8,13 +8,13 @@
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/locks.h"
-#include "store/views/table_browse.h"
+#include "terminal/keys.h"
+#include "terminal/terminal.h"
 #include "toolkit/form.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/screen.h"
-#include "toolkit/terminal/keys.h"
-#include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
+#include "views/table_browse.h"
 
 using namespace core::literals;
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
+#include "engine/host_path.h"
 #include "movements/note_test_fixture.h"
 #include "store/catalogue.h"
-#include "store/engine/host_path.h"
 #include "store/locks.h"
 
 namespace movements {

@@ -3,9 +3,9 @@
 #include "core/call_trace.h"
 #include "movements/account_lines.h"
 #include "movements/operator_state.h"
+#include "terminal/keys.h"
+#include "terminal/terminal.h"
 #include "toolkit/message_boxes.h"
-#include "toolkit/terminal/keys.h"
-#include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
 
 namespace movements {

@@ -6,20 +6,20 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
+#include "engine/workspace.h"
 #include "registers/confirmed_write.h"
 #include "registers/register_pattern.h"
 #include "store/catalogue.h"
-#include "store/engine/workspace.h"
 #include "store/locks.h"
-#include "store/views/record_fields.h"
-#include "store/views/table_browse.h"
+#include "terminal/keys.h"
+#include "terminal/terminal.h"
 #include "toolkit/form.h"
 #include "toolkit/menus.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/screen.h"
-#include "toolkit/terminal/keys.h"
-#include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
+#include "views/record_fields.h"
+#include "views/table_browse.h"
 
 using namespace core::literals;
 

@@ -7,10 +7,10 @@
 
 #include "core/cp850.h"
 #include "registers/goods_register.h"
+#include "store/locks.h"
+#include "terminal/keys.h"
 #include "testing/shop_fixture.h"
 #include "testing/station_process.h"
-#include "store/locks.h"
-#include "toolkit/terminal/keys.h"
 
 namespace registers {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/cp850.h"
-#include "store/engine/workspace.h"
+#include "engine/workspace.h"
 #include "store/locks.h"
 #include "toolkit/message_boxes.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/cp850.h"
 #include "core/value.h"
-#include "store/engine/workspace.h"
+#include "engine/workspace.h"
 
 namespace registers {
 

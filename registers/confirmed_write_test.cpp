@@ -12,11 +12,11 @@
 #include "registers/code_tables.h"
 #include "registers/employees_register.h"
 #include "registers/goods_register.h"
-#include "testing/shop_fixture.h"
 #include "registers/suppliers_register.h"
-#include "testing/station_process.h"
 #include "store/locks.h"
-#include "toolkit/terminal/keys.h"
+#include "terminal/keys.h"
+#include "testing/shop_fixture.h"
+#include "testing/station_process.h"
 
 namespace registers {
 namespace {

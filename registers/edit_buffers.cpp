@@ -1,6 +1,6 @@
 #include "registers/edit_buffers.h"
 
-#include "store/engine/error_hook.h"
+#include "engine/error_hook.h"
 
 namespace registers {
 namespace {

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/cp850.h"
+#include "engine/error_hook.h"
 #include "registers/form_fields.h"
 #include "registers/register_pattern.h"
+#include "terminal/keys.h"
 #include "testing/shop_fixture.h"
-#include "store/engine/error_hook.h"
 #include "toolkit/error_handler.h"
-#include "toolkit/terminal/keys.h"
 
 namespace registers {
 namespace {

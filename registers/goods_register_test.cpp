@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/cp850.h"
-#include "testing/shop_fixture.h"
 #include "store/locks.h"
-#include "toolkit/terminal/keys.h"
+#include "terminal/keys.h"
+#include "testing/shop_fixture.h"
 
 namespace registers {
 namespace {

@@ -1,10 +1,10 @@
 #include "registers/name_search.h"
 
 #include "core/cp850.h"
+#include "engine/workspace.h"
 #include "store/datainit.h"
-#include "store/engine/workspace.h"
+#include "terminal/keys.h"
 #include "toolkit/menus.h"
-#include "toolkit/terminal/keys.h"
 
 namespace registers {
 

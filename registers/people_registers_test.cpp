@@ -4,9 +4,9 @@
 #include "core/cp850.h"
 #include "registers/clients_register.h"
 #include "registers/employees_register.h"
-#include "testing/shop_fixture.h"
 #include "registers/suppliers_register.h"
-#include "toolkit/terminal/keys.h"
+#include "terminal/keys.h"
+#include "testing/shop_fixture.h"
 
 namespace registers {
 namespace {

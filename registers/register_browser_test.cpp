@@ -4,8 +4,8 @@
 
 #include "core/cp850.h"
 #include "registers/goods_register.h"
+#include "terminal/keys.h"
 #include "testing/shop_fixture.h"
-#include "toolkit/terminal/keys.h"
 
 namespace registers {
 namespace {

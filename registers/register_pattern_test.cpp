@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <set>
 
-#include "store/engine/byte_locks.h"
-#include "store/engine/failing_steps.h"
+#include "engine/byte_locks.h"
+#include "store/locks.h"
+#include "testing/failing_steps.h"
 #include "testing/shop_fixture.h"
 #include "testing/station_process.h"
-#include "store/locks.h"
 #include "toolkit/get_field.h"
 
 namespace registers {

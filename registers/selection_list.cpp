@@ -1,13 +1,13 @@
 #include "registers/selection_list.h"
 
 #include "core/call_trace.h"
+#include "engine/workspace.h"
 #include "store/datainit.h"
-#include "store/engine/workspace.h"
-#include "store/views/table_browse.h"
+#include "terminal/keys.h"
+#include "terminal/terminal.h"
 #include "toolkit/centra.h"
 #include "toolkit/screen.h"
-#include "toolkit/terminal/keys.h"
-#include "toolkit/terminal/terminal.h"
+#include "views/table_browse.h"
 
 namespace registers {
 

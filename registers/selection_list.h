@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "registers/name_search.h"
-#include "toolkit/terminal/terminal.h"
+#include "terminal/terminal.h"
 #include "toolkit/windows.h"
 
 namespace registers {

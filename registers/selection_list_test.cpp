@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/shop_fixture.h"
 #include "store/catalogue.h"
+#include "terminal/keys.h"
+#include "testing/shop_fixture.h"
 #include "toolkit/grid_session.h"
-#include "toolkit/terminal/keys.h"
 #include "toolkit/windows.h"
 
 namespace registers {

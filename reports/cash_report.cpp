@@ -5,14 +5,14 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
+#include "engine/workspace.h"
+#include "print_run/print_layout.h"
+#include "print_run/print_output.h"
+#include "print_run/print_run.h"
 #include "reports/movement_reports.h"
 #include "reports/period_form.h"
-#include "reports/print/print_layout.h"
-#include "reports/print/print_output.h"
-#include "reports/print/print_run.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "store/engine/workspace.h"
 #include "toolkit/message_boxes.h"
 
 using namespace core::literals;

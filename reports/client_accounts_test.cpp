@@ -3,7 +3,7 @@
 #include "reports/people_reports.h"
 
 #include "reports/report_test_shop.h"
-#include "toolkit/terminal/keys.h"
+#include "terminal/keys.h"
 
 namespace reports {
 namespace {

@@ -7,17 +7,17 @@
 #include <fstream>
 #include <thread>
 
-#include "core/temp_folder.h"
-#include "testing/shop_fixture.h"
+#include "print_run/print_output.h"
+#include "printing/cups_queue.h"
+#include "printing/pdf_document.h"
+#include "printing/printer.h"
 #include "reports/goods_reports.h"
-#include "reports/print/print_output.h"
-#include "reports/print/print_test_fixture.h"
-#include "reports/print/cups_queue.h"
-#include "reports/print/pdf_document.h"
-#include "reports/print/pdf_test_tools.h"
-#include "reports/print/printer.h"
-#include "reports/print/private_cupsd.h"
-#include "toolkit/terminal/keys.h"
+#include "terminal/keys.h"
+#include "testing/pdf_test_tools.h"
+#include "testing/print_fixture.h"
+#include "testing/private_cupsd.h"
+#include "testing/shop_fixture.h"
+#include "testing/temp_folder.h"
 
 namespace reports {
 namespace {

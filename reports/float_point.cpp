@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "reports/print/print_layout.h"
+#include "print_run/print_layout.h"
 
 namespace reports {
 

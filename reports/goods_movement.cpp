@@ -6,13 +6,13 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
+#include "engine/workspace.h"
+#include "print_run/print_layout.h"
+#include "print_run/print_output.h"
+#include "print_run/print_run.h"
 #include "registers/selection_list.h"
 #include "reports/movement_reports.h"
-#include "reports/print/print_layout.h"
-#include "reports/print/print_output.h"
-#include "reports/print/print_run.h"
 #include "store/catalogue.h"
-#include "store/engine/workspace.h"
 #include "toolkit/windows.h"
 
 using namespace core::literals;

@@ -4,7 +4,7 @@
 
 #include "core/cp850.h"
 #include "reports/report_test_shop.h"
-#include "toolkit/terminal/keys.h"
+#include "terminal/keys.h"
 
 namespace reports {
 namespace {

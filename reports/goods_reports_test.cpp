@@ -5,15 +5,15 @@
 #include <optional>
 
 #include "core/cp850.h"
+#include "print_run/print_output.h"
+#include "printing/printer.h"
 #include "registers/goods_register.h"
-#include "testing/shop_fixture.h"
-#include "reports/print/pdf_test_tools.h"
-#include "reports/print/print_output.h"
-#include "reports/print/print_test_fixture.h"
-#include "reports/print/printer.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_test_shop.h"
-#include "toolkit/terminal/keys.h"
+#include "terminal/keys.h"
+#include "testing/pdf_test_tools.h"
+#include "testing/print_fixture.h"
+#include "testing/shop_fixture.h"
 
 namespace reports {
 namespace {

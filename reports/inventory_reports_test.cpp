@@ -8,18 +8,18 @@
 #include <optional>
 
 #include "core/cp850.h"
+#include "print_run/print_layout.h"
+#include "print_run/print_output.h"
+#include "print_run/print_run.h"
+#include "printing/printer.h"
 #include "registers/goods_register.h"
-#include "testing/shop_fixture.h"
 #include "reports/float_point.h"
-#include "reports/print/memory_printer.h"
-#include "reports/print/print_layout.h"
-#include "reports/print/print_output.h"
-#include "reports/print/print_run.h"
-#include "reports/print/print_test_fixture.h"
-#include "reports/print/printer.h"
 #include "reports/report_catalogue.h"
 #include "reports/report_test_shop.h"
-#include "toolkit/terminal/keys.h"
+#include "terminal/keys.h"
+#include "testing/memory_printer.h"
+#include "testing/print_fixture.h"
+#include "testing/shop_fixture.h"
 #include "toolkit/text_viewer.h"
 
 namespace reports {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "testing/shop_fixture.h"
-#include "reports/print/print_output.h"
-#include "reports/print/print_test_fixture.h"
-#include "reports/print/printer.h"
+#include "print_run/print_output.h"
+#include "printing/printer.h"
 #include "reports/report_catalogue.h"
 #include "store/catalogue.h"
+#include "testing/print_fixture.h"
+#include "testing/shop_fixture.h"
 
 namespace reports::testing {
 

@@ -4,12 +4,12 @@
 #include "core/clock.h"
 #include "core/cp850.h"
 #include "core/value.h"
+#include "engine/workspace.h"
+#include "print_run/print_layout.h"
+#include "print_run/print_output.h"
+#include "print_run/print_run.h"
 #include "reports/inventory_reports.h"
-#include "reports/print/print_layout.h"
-#include "reports/print/print_output.h"
-#include "reports/print/print_run.h"
 #include "store/catalogue.h"
-#include "store/engine/workspace.h"
 
 using namespace core::literals;
 

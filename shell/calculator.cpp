@@ -8,9 +8,9 @@
 #include "core/clock.h"
 #include "core/cp850.h"
 #include "shell/calculator_logic.h"
+#include "terminal/keys.h"
+#include "terminal/terminal.h"
 #include "toolkit/screen.h"
-#include "toolkit/terminal/keys.h"
-#include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
 
 namespace shell {

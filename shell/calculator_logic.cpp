@@ -4,7 +4,7 @@
 
 #include "core/picture.h"
 #include "core/value.h"
-#include "toolkit/terminal/keys.h"
+#include "terminal/keys.h"
 
 namespace shell {
 

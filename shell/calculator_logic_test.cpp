@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/terminal/keys.h"
+#include "terminal/keys.h"
 
 namespace shell {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "core/cp850.h"
+#include "terminal/keys.h"
+#include "testing/screen_fixture.h"
 #include "toolkit/events.h"
 #include "toolkit/form_reader.h"
 #include "toolkit/menus.h"
-#include "testing/screen_fixture.h"
-#include "toolkit/terminal/keys.h"
 
 namespace shell {
 namespace {

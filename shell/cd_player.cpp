@@ -4,8 +4,8 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
+#include "terminal/terminal.h"
 #include "toolkit/buttons.h"
-#include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
 
 namespace shell {

@@ -5,8 +5,8 @@
 
 #include "shell/about_box.h"
 #include "shell/cd_player.h"
+#include "terminal/keys.h"
 #include "testing/screen_fixture.h"
-#include "toolkit/terminal/keys.h"
 
 namespace shell {
 namespace {

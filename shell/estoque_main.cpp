@@ -16,17 +16,17 @@
 #include <string>
 
 #include "core/wrap_lines.h"
-#include "reports/print/printer.h"
+#include "printing/printer.h"
 #include "shell/launch.h"
 #include "shell/main_menu.h"
-#include "store/views/toolkit_hooks.h"
+#include "terminal/curses_terminal.h"
+#include "terminal/terminal.h"
+#include "terminal/window/refusal_box.h"
+#include "terminal/window/window_terminal.h"
 #include "toolkit/error_handler.h"
 #include "toolkit/events.h"
 #include "toolkit/lock_wait_notice.h"
-#include "toolkit/terminal/curses_terminal.h"
-#include "toolkit/terminal/terminal.h"
-#include "toolkit/terminal/window/refusal_box.h"
-#include "toolkit/terminal/window/window_terminal.h"
+#include "views/toolkit_hooks.h"
 
 namespace {
 

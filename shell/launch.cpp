@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/host_path.h"
 #include "store/catalogue.h"
-#include "store/engine/host_path.h"
 #include "store/lock_reach.h"
 
 namespace shell {

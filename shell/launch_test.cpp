@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/temp_folder.h"
 #include "testing/shop_folder.h"
+#include "testing/temp_folder.h"
 
 namespace shell {
 namespace {

@@ -5,6 +5,10 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
+#include "maintenance/accounting_disk_screen.h"
+#include "maintenance/data_browse.h"
+#include "maintenance/expiry_check.h"
+#include "maintenance/reorganization_screen.h"
 #include "movements/cancellation.h"
 #include "movements/counter_documents.h"
 #include "movements/inflows.h"
@@ -26,17 +30,13 @@
 #include "shell/print_header.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "store/maintenance/accounting_disk_screen.h"
-#include "store/maintenance/data_browse.h"
-#include "store/maintenance/expiry_check.h"
-#include "store/maintenance/reorganization_screen.h"
+#include "terminal/keys.h"
+#include "terminal/terminal.h"
 #include "toolkit/centra.h"
 #include "toolkit/events.h"
 #include "toolkit/form_reader.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/screen.h"
-#include "toolkit/terminal/keys.h"
-#include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
 
 namespace shell {
@@ -187,10 +187,10 @@ Routines standardRoutines() {
   r["MERCGRUPO"] = reports::MERCGRUPO;
   r["GPRECO"] = reports::GPRECO;
   r["BACKUP"] = backup;
-  r["ORGANIZAR"] = store::ORGANIZAR;
+  r["ORGANIZAR"] = maintenance::ORGANIZAR;
   for (int area = store::kEstoque; area <= store::kSaida; ++area)
-    r["DATABROWSE" + std::to_string(area)] = [area] { store::DATABROWSE(area); };
-  r["CONTDISCO"] = store::CONTDISCO;
+    r["DATABROWSE" + std::to_string(area)] = [area] { maintenance::DATABROWSE(area); };
+  r["CONTDISCO"] = maintenance::CONTDISCO;
   r["CALCU"] = CALCU;
   r["NADA"] = NADA;
   r["CDPLAYER"] = CDPLAYER;
@@ -258,7 +258,7 @@ void startUp() {
     toolkit::KTQOUT({std::string("Aguardando outra estação liberar "_cp) + t.path + "..."});  // shown at once
   };
   store::DATAINIT(engine::db(), open);
-  store::CARREGA();
+  maintenance::CARREGA();
   toolkit::KTQOUT({"Configurando abiente..."});
   bindCalculator();
   bindAltC();

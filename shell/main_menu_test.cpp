@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "core/cp850.h"
+#include "engine/workspace.h"
 #include "store/catalogue.h"
-#include "store/engine/workspace.h"
+#include "terminal/headless_terminal.h"
+#include "terminal/keys.h"
 #include "testing/screen_session.h"
 #include "testing/shop_folder.h"
 #include "toolkit/error_handler.h"
 #include "toolkit/events.h"
-#include "toolkit/terminal/headless_terminal.h"
-#include "toolkit/terminal/keys.h"
 #include "toolkit/windows.h"
 
 namespace shell {

@@ -2,8 +2,8 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
+#include "engine/workspace.h"
 #include "store/catalogue.h"
-#include "store/engine/workspace.h"
 #include "store/locks.h"
 #include "toolkit/form.h"
 #include "toolkit/message_boxes.h"

@@ -3,9 +3,9 @@
 #include "shell/print_header.h"
 
 #include "core/cp850.h"
-#include "testing/shop_fixture.h"
 #include "store/catalogue.h"
-#include "toolkit/terminal/keys.h"
+#include "terminal/keys.h"
+#include "testing/shop_fixture.h"
 
 namespace shell {
 namespace {

@@ -4,7 +4,7 @@
 //
 // Only an empty disk receives the copies; a disk that holds any other file, or a finished set,
 // is refused and nothing is copied (its screen, CONTDISCO, is
-// store/maintenance/accounting_disk_screen.h). A disk holding part of a set (a copy that
+// maintenance/accounting_disk_screen.h). A disk holding part of a set (a copy that
 // was killed, or stopped after a failure) is its own unfinished work: asked, the set is made
 // again from the start. Each copy is written beside its name, synced and renamed into place,
 // so the disk never holds half a table. A failure goes to the error handler naming the file on

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/engine/workspace.h"
+#include "engine/workspace.h"
 
 namespace store {
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <set>
 #include <string>
-#include "store/engine/host_path.h"
+#include "engine/host_path.h"
 
 namespace store {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <chrono>
 
+#include "engine/error_hook.h"
+#include "engine/host_path.h"
+#include "engine/lock_wait.h"
 #include "store/catalogue.h"
-#include "store/engine/error_hook.h"
-#include "store/engine/host_path.h"
-#include "store/engine/lock_wait.h"
 #include "store/journal.h"
 #include "store/reorganization_scratch.h"
 #include "store/startup_compaction.h"

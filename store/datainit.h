@@ -5,8 +5,8 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/workspace.h"
 #include "store/catalogue.h"
-#include "store/engine/workspace.h"
 
 namespace store {
 

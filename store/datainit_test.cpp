@@ -11,12 +11,12 @@
 #include <memory>
 
 #include "core/cp850.h"
+#include "engine/host_path.h"
 #include "store/catalogue.h"
-#include "store/engine/failing_steps.h"
-#include "store/engine/host_path.h"
-#include "testing/station_process.h"
 #include "store/reorganization_scratch.h"
 #include "store/store_test_fixture.h"
+#include "testing/failing_steps.h"
+#include "testing/station_process.h"
 
 namespace store {
 namespace {

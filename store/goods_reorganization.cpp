@@ -1,8 +1,8 @@
 #include "store/goods_reorganization.h"
 
+#include "engine/error_hook.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "store/engine/error_hook.h"
 #include "store/reorganization_scratch.h"
 #include "store/startup_compaction.h"
 

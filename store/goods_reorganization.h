@@ -1,6 +1,6 @@
 // The goods re-organisation: the goods table rewritten compacted and in name order (case
 // ignored), so the goods browser and reports, which show the file's order, list goods
-// alphabetically again. Its screen is ORGANIZAR (store/maintenance/reorganization_screen.h).
+// alphabetically again. Its screen is ORGANIZAR (maintenance/reorganization_screen.h).
 //
 // The old file is never touched: the sorted copy of the live records is written in full to the
 // scratch table "backup.dbf" in the working folder and synced, and then renamed over
@@ -9,7 +9,7 @@
 #pragma once
 
 
-#include "store/engine/workspace.h"
+#include "engine/workspace.h"
 
 namespace store {
 

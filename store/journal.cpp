@@ -14,14 +14,14 @@
 #include <sstream>
 
 #include "core/cp850.h"
+#include "engine/byte_locks.h"
+#include "engine/dbf_format.h"
+#include "engine/engine_errors.h"
+#include "engine/file_system.h"
+#include "engine/host_path.h"
+#include "engine/lock_wait.h"
+#include "engine/new_file.h"
 #include "store/catalogue.h"
-#include "store/engine/byte_locks.h"
-#include "store/engine/dbf_format.h"
-#include "store/engine/engine_errors.h"
-#include "store/engine/file_system.h"
-#include "store/engine/host_path.h"
-#include "store/engine/lock_wait.h"
-#include "store/engine/new_file.h"
 #include "store/locks.h"
 
 namespace store {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/value.h"
-#include "store/engine/record_guard.h"
-#include "store/engine/workspace.h"
+#include "engine/record_guard.h"
+#include "engine/workspace.h"
 
 namespace store {
 

@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "core/cp850.h"
+#include "engine/host_path.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "store/engine/host_path.h"
 #include "store/journal.h"
 #include "store/store_test_fixture.h"
 

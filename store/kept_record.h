@@ -1,7 +1,7 @@
 // The record a screen stands on, kept across something that runs through its table.
 #pragma once
 
-#include "store/engine/workspace.h"
+#include "engine/workspace.h"
 
 namespace store {
 

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/host_path.h"
 #include "store/catalogue.h"
-#include "store/engine/host_path.h"
 
 namespace store {
 namespace {

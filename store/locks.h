@@ -3,7 +3,7 @@
 // through them, because taking a lock gives back the station's other locks on that table.
 #pragma once
 
-#include "store/engine/workspace.h"
+#include "engine/workspace.h"
 
 namespace store {
 

@@ -6,11 +6,11 @@
 #include <functional>
 
 #include "core/cp850.h"
+#include "engine/host_path.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "store/engine/host_path.h"
-#include "testing/station_process.h"
 #include "store/store_test_fixture.h"
+#include "testing/station_process.h"
 
 namespace store {
 namespace {

@@ -9,13 +9,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/host_path.h"
 #include "store/accounting_disk.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "store/engine/crash_points.h"
-#include "store/engine/host_path.h"
 #include "store/goods_reorganization.h"
 #include "store/store_test_fixture.h"
+#include "testing/crash_points.h"
 
 namespace store {
 namespace {

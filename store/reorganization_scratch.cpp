@@ -1,7 +1,7 @@
 #include "store/reorganization_scratch.h"
 
+#include "engine/workspace.h"
 #include "store/catalogue.h"
-#include "store/engine/workspace.h"
 
 namespace store {
 

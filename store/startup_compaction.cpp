@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/cp850.h"
-#include "store/engine/error_hook.h"
-#include "store/engine/host_path.h"
+#include "engine/error_hook.h"
+#include "engine/host_path.h"
 
 namespace store {
 

@@ -3,8 +3,8 @@
 // nothing (a full disk or a read-only folder then says nothing either).
 #pragma once
 
+#include "engine/workspace.h"
 #include "store/catalogue.h"
-#include "store/engine/workspace.h"
 
 namespace store {
 

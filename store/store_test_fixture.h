@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/cp850.h"
+#include "engine/error_hook.h"
+#include "engine/host_path.h"
+#include "engine/workspace.h"
 #include "store/catalogue.h"
-#include "store/engine/error_hook.h"
-#include "store/engine/host_path.h"
-#include "store/engine/workspace.h"
 #include "testing/shop_folder.h"
 
 namespace store::testing {

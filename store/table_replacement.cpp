@@ -7,14 +7,14 @@
 #include <cerrno>
 #include <sstream>
 
+#include "engine/byte_locks.h"
+#include "engine/engine_errors.h"
+#include "engine/error_hook.h"
+#include "engine/file_system.h"
+#include "engine/host_path.h"
+#include "engine/new_file.h"
+#include "engine/workspace.h"
 #include "store/catalogue.h"
-#include "store/engine/byte_locks.h"
-#include "store/engine/engine_errors.h"
-#include "store/engine/error_hook.h"
-#include "store/engine/file_system.h"
-#include "store/engine/host_path.h"
-#include "store/engine/new_file.h"
-#include "store/engine/workspace.h"
 
 namespace store {
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "store/engine/status.h"
+#include "engine/status.h"
 
 namespace store {
 

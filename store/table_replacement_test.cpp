@@ -10,14 +10,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/host_path.h"
+#include "engine/table_writer.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "store/engine/crash_points.h"
-#include "store/engine/failing_steps.h"
-#include "store/engine/faulty_file_system.h"
-#include "store/engine/host_path.h"
-#include "store/engine/table_writer.h"
 #include "store/store_test_fixture.h"
+#include "testing/crash_points.h"
+#include "testing/failing_steps.h"
+#include "testing/faulty_file_system.h"
 
 namespace store {
 namespace {

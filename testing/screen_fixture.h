@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/headless_terminal.h"
+#include "terminal/keys.h"
 #include "testing/screen_session.h"
-#include "toolkit/terminal/headless_terminal.h"
-#include "toolkit/terminal/keys.h"
 
 namespace testkit {
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "terminal/headless_terminal.h"
 #include "testing/program_ended.h"
 #include "toolkit/form_reader.h"
-#include "toolkit/terminal/headless_terminal.h"
 #include "toolkit/windows.h"
 
 namespace testkit {

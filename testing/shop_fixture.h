@@ -12,13 +12,13 @@
 
 #include "core/clock.h"
 #include "core/value.h"
+#include "engine/workspace.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
 #include "store/locks.h"
-#include "store/engine/workspace.h"
+#include "terminal/headless_terminal.h"
 #include "testing/screen_session.h"
 #include "testing/shop_folder.h"
-#include "toolkit/terminal/headless_terminal.h"
 #include "toolkit/windows.h"
 
 namespace testkit {

@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/temp_folder.h"
+#include "engine/host_path.h"
+#include "engine/workspace.h"
 #include "store/catalogue.h"
-#include "store/engine/host_path.h"
-#include "store/engine/workspace.h"
+#include "testing/temp_folder.h"
 
 namespace testkit {
 

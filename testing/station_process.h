@@ -10,7 +10,7 @@
 #include <functional>
 #include <utility>
 
-#include "store/engine/error_hook.h"
+#include "engine/error_hook.h"
 
 namespace testkit {
 

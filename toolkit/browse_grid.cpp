@@ -6,7 +6,7 @@
 #include "core/color.h"
 #include "core/cp850.h"
 #include "core/picture.h"
-#include "toolkit/terminal/terminal.h"
+#include "terminal/terminal.h"
 
 namespace toolkit {
 

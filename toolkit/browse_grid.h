@@ -1,6 +1,6 @@
 // The browse grid: a rectangle of the screen showing the records of a data source
 // (grid_source.h), one record per row, with a heading line, separators, a current row and a
-// current column (the highlighted cell). The table browse grid (store/views/table_browse.h)
+// current column (the highlighted cell). The table browse grid (views/table_browse.h)
 // and the raw data grid rest on it.
 //
 // Invariants:
@@ -29,7 +29,7 @@
 namespace toolkit {
 
 // One column: its heading and how to get its value from the current record. (The columns of
-// a table's fields: store/views/field_column.h.)
+// a table's fields: views/field_column.h.)
 struct GridColumn {
   std::string heading;                 // code page 850; may be empty
   std::function<core::Value()> value;  // reads the current record of the grid's source

@@ -2,12 +2,12 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
+#include "terminal/keys.h"
+#include "terminal/terminal.h"
 #include "toolkit/events.h"
 #include "toolkit/hot_key.h"
 #include "toolkit/menus.h"
 #include "toolkit/screen.h"
-#include "toolkit/terminal/keys.h"
-#include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
 
 namespace toolkit {

@@ -1,8 +1,8 @@
 #include "toolkit/centra.h"
 
 #include "core/cp850.h"
+#include "terminal/terminal.h"
 #include "toolkit/screen.h"
-#include "toolkit/terminal/terminal.h"
 
 namespace toolkit {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/engine/error_hook.h"
+#include "engine/error_hook.h"
 
 namespace toolkit {
 

@@ -12,12 +12,12 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
-#include "core/temp_folder.h"
+#include "terminal/headless_terminal.h"
+#include "terminal/keys.h"
 #include "testing/screen_session.h"
+#include "testing/temp_folder.h"
 #include "toolkit/data_hooks.h"
 #include "toolkit/events.h"
-#include "toolkit/terminal/headless_terminal.h"
-#include "toolkit/terminal/keys.h"
 #include "toolkit/windows.h"
 
 namespace toolkit {

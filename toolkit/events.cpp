@@ -4,10 +4,10 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
+#include "terminal/terminal.h"
 #include "toolkit/data_hooks.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/screen.h"
-#include "toolkit/terminal/terminal.h"
 
 namespace toolkit {
 

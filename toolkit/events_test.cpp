@@ -2,9 +2,9 @@
 
 #include "core/call_trace.h"
 #include "core/cp850.h"
+#include "testing/screen_fixture.h"
 #include "toolkit/data_hooks.h"
 #include "toolkit/screen.h"
-#include "testing/screen_fixture.h"
 
 namespace toolkit {
 namespace {

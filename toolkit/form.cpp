@@ -1,8 +1,8 @@
 #include "toolkit/form.h"
 
+#include "terminal/keys.h"
+#include "terminal/terminal.h"
 #include "toolkit/screen.h"
-#include "toolkit/terminal/keys.h"
-#include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
 
 namespace toolkit {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/call_trace.h"
+#include "terminal/keys.h"
+#include "terminal/terminal.h"
 #include "toolkit/events.h"
-#include "toolkit/terminal/keys.h"
-#include "toolkit/terminal/terminal.h"
 
 namespace toolkit {
 

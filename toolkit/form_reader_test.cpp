@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "core/call_trace.h"
+#include "terminal/headless_terminal.h"
+#include "testing/screen_fixture.h"
 #include "toolkit/events.h"
 #include "toolkit/form.h"
-#include "testing/screen_fixture.h"
 #include "toolkit/form_reader_test_keys.h"
-#include "toolkit/terminal/headless_terminal.h"
 #include "toolkit/windows.h"
 
 namespace toolkit {

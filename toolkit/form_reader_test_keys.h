@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/terminal/keys.h"
+#include "terminal/keys.h"
 
 namespace toolkit::testing_keys {
 

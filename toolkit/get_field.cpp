@@ -4,7 +4,7 @@
 
 #include "core/color.h"
 #include "core/cp850.h"
-#include "toolkit/terminal/terminal.h"
+#include "terminal/terminal.h"
 
 namespace toolkit {
 

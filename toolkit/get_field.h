@@ -24,7 +24,7 @@ namespace toolkit {
 
 // How an editor reaches its variable: a routine's value (an edit buffer such as TNOME), or
 // anything read and written at each access (a field of the current record:
-// store/views/record_fields.h).
+// views/record_fields.h).
 class Binding {
  public:
   using Getter = std::function<core::Value()>;

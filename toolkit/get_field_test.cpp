@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "terminal/headless_terminal.h"
 #include "testing/screen_fixture.h"
 #include "toolkit/form_reader.h"
 #include "toolkit/form_reader_test_keys.h"
-#include "toolkit/terminal/headless_terminal.h"
 #include "toolkit/windows.h"
 
 namespace toolkit {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "toolkit/screen.h"
 #include "testing/screen_fixture.h"
+#include "toolkit/screen.h"
 
 namespace toolkit {
 

@@ -1,8 +1,8 @@
 #include "toolkit/grid_session.h"
 
+#include "terminal/keys.h"
+#include "terminal/terminal.h"
 #include "toolkit/events.h"
-#include "toolkit/terminal/keys.h"
-#include "toolkit/terminal/terminal.h"
 
 namespace toolkit {
 

@@ -1,6 +1,6 @@
 // A browse grid run until it closes, with a per-key callback: the key loop of the registers,
 // the lookups' pickers, the selection lists, the movement screens' line grids and the
-// code-table editors (over tables: store/views/table_browse.h).
+// code-table editors (over tables: views/table_browse.h).
 //
 // Its own keys: Up, Down, PgUp, PgDn, Home, End, Left and Right (not its own with a single
 // column), Ctrl-Home, Ctrl-End, Ctrl-Left, Ctrl-Right, Ctrl-PgUp (first record), Ctrl-PgDn

@@ -2,7 +2,7 @@
 // list in memory) with a record pointer. The grid never reads a table itself: it keeps the
 // record numbers of the rows it shows, moves the pointer through its source and reads the
 // current record through its columns (browse_grid.h). The sources over tables are in
-// store/views/.
+// views/.
 #pragma once
 
 namespace toolkit {

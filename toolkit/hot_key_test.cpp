@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cp850.h"
-#include "toolkit/terminal/keys.h"
+#include "terminal/keys.h"
 
 namespace toolkit {
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "core/cp850.h"
+#include "terminal/curses_terminal.h"
+#include "terminal/keys.h"
 #include "toolkit/buttons.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/screen.h"
-#include "toolkit/terminal/curses_terminal.h"
-#include "toolkit/terminal/keys.h"
 #include "toolkit/windows.h"
 
 using namespace core::literals;

@@ -4,8 +4,8 @@
 
 #include "core/cp850.h"
 #include "core/value.h"
+#include "terminal/terminal.h"
 #include "toolkit/screen.h"
-#include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
 
 namespace toolkit {

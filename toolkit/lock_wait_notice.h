@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "store/engine/lock_wait.h"
+#include "engine/lock_wait.h"
 
 namespace toolkit {
 

@@ -9,9 +9,9 @@
 
 #include <string>
 
+#include "testing/screen_fixture.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/screen.h"
-#include "testing/screen_fixture.h"
 
 namespace toolkit {
 namespace {

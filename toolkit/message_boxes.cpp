@@ -1,9 +1,9 @@
 #include "toolkit/message_boxes.h"
 
 #include "core/cp850.h"
+#include "terminal/terminal.h"
 #include "toolkit/buttons.h"
 #include "toolkit/screen.h"
-#include "toolkit/terminal/terminal.h"
 
 namespace toolkit {
 

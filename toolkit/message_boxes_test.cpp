@@ -1,8 +1,8 @@
 #include "toolkit/message_boxes.h"
 
 #include "core/cp850.h"
-#include "toolkit/screen.h"
 #include "testing/screen_fixture.h"
+#include "toolkit/screen.h"
 
 namespace toolkit {
 namespace {

@@ -1,8 +1,8 @@
 #include "toolkit/screen.h"
 
 #include "core/picture.h"
+#include "terminal/terminal.h"
 #include "toolkit/events.h"
-#include "toolkit/terminal/terminal.h"
 #include "toolkit/windows.h"
 
 namespace toolkit {

@@ -1,8 +1,8 @@
 #include "toolkit/screen.h"
 
 #include "core/cp850.h"
-#include "toolkit/centra.h"
 #include "testing/screen_fixture.h"
+#include "toolkit/centra.h"
 
 namespace toolkit {
 namespace {

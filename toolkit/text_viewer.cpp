@@ -8,9 +8,9 @@
 
 #include "core/cp850.h"
 #include "core/value.h"
+#include "terminal/keys.h"
 #include "toolkit/events.h"
 #include "toolkit/screen.h"
-#include "toolkit/terminal/keys.h"
 
 namespace toolkit {
 

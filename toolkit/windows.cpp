@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "core/cp850.h"
+#include "terminal/terminal.h"
 #include "toolkit/events.h"
 #include "toolkit/form_reader.h"
 #include "toolkit/screen.h"
-#include "toolkit/terminal/terminal.h"
 
 namespace toolkit {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/terminal/terminal.h"
+#include "terminal/terminal.h"
 
 namespace toolkit {
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "toolkit/screen.h"
 #include "testing/screen_fixture.h"
+#include "toolkit/screen.h"
 
 namespace toolkit {
 namespace {

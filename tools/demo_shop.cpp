@@ -8,9 +8,9 @@
 #include "core/clock.h"
 #include "core/cp850.h"
 #include "core/value.h"
+#include "engine/host_path.h"
+#include "engine/workspace.h"
 #include "store/catalogue.h"
-#include "store/engine/host_path.h"
-#include "store/engine/workspace.h"
 
 namespace tools {
 namespace {

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/host_path.h"
+#include "engine/workspace.h"
 #include "store/catalogue.h"
-#include "store/engine/host_path.h"
-#include "store/engine/workspace.h"
 #include "tools/data_folder.h"
 #include "tools/demo_shop.h"
 #include "tools/wallpaper.h"

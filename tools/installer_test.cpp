@@ -11,12 +11,12 @@
 
 #include "core/clock.h"
 #include "core/cp850.h"
-#include "core/temp_folder.h"
+#include "engine/error_hook.h"
+#include "engine/host_path.h"
+#include "engine/workspace.h"
 #include "store/catalogue.h"
-#include "store/engine/error_hook.h"
-#include "store/engine/host_path.h"
-#include "store/engine/python_reader.h"
-#include "store/engine/workspace.h"
+#include "testing/python_reader.h"
+#include "testing/temp_folder.h"
 #include "tools/data_folder.h"
 
 namespace tools {

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "toolkit/terminal/wallpaper.h"
+#include "terminal/wallpaper.h"
 
 namespace tools {
 namespace {

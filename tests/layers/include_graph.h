@@ -21,7 +21,7 @@ using IncludeGraph = std::map<std::string, std::vector<Include>>;
 // A quoted include names a path from the root, or one beside the including file.
 IncludeGraph readIncludes(const std::filesystem::path& root);
 
-// The folder of a path from the root ("toolkit/terminal" for "toolkit/terminal/keys.h").
+// The folder of a path from the root ("terminal" for "terminal/keys.h").
 std::string folderOf(const std::string& path);
 
 }  // namespace layers

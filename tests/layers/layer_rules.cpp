@@ -9,61 +9,82 @@ namespace layers {
 
 namespace {
 
-// A layer (a folder) and what it stands on: layers, or single files of a layer that it may
-// include alone. "*" stands for every layer, testing/ included.
-struct Layer {
-  std::string folder;
-  std::vector<std::string> below;
-  std::vector<std::string> belowForTests;  // what test code may reach besides
-};
-
-const std::vector<Layer>& table() {
-  static const std::vector<Layer> layers = {
-      {"core", {}, {}},
-      {"store/engine", {"core"}, {}},
-      {"store", {"store/engine"}, {}},
-      {"toolkit/terminal", {"core"}, {}},
-      {"toolkit/terminal/window", {"toolkit/terminal"}, {}},
-      // The toolkit sees the engine only through the hooks it installs there.
-      {"toolkit", {"toolkit/terminal", "store/engine/error_hook.h", "store/engine/lock_wait.h"}, {}},
-      {"store/views", {"store", "toolkit"}, {}},
-      {"reports/print", {"store/views"}, {}},
-      {"store/maintenance", {"reports/print"}, {}},
-      {"registers", {"reports/print"}, {}},
-      // The crash test runs the screens that change records (the raw grid, the expiry promotion)
-      // while a booking is left half done.
-      {"movements", {"registers"}, {"store/maintenance"}},
-      {"reports", {"movements"}, {}},
-      {"shell", {"reports", "store/maintenance", "toolkit/terminal/window"}, {}},
-      // The drawn wallpaper is read back with the terminal's own decoder.
-      {"tools", {"store"}, {"toolkit/terminal"}},
-      // The snapshot is taken while stations book sales.
-      {"backup", {"tools"}, {"movements"}},
-      {"testing", {"store/views"}, {}},
-      // Programs beside the system, which may use any of it.
-      {"bench", {"*"}, {}},
-      {"fuzz", {"*"}, {}},
-      {"tests/soak", {"*"}, {}},
-      {"tests/layers", {}, {}},
-  };
-  return layers;
+std::vector<std::string> wordsOf(std::string_view line) {
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while (true) {
+    at = line.find_first_not_of(" \t", at);
+    if (at == std::string_view::npos) return words;
+    const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+    words.emplace_back(line.substr(at, end - at));
+    at = end;
+  }
 }
 
-const Layer* layerNamed(const std::string& folder) {
-  for (const Layer& l : table())
+// Whether `name` is "*", a layer of the table, or a file of one.
+bool placed(const LayerTable& table, const std::string& name) {
+  const auto named = [&](const std::string& folder) {
+    return std::any_of(table.begin(), table.end(), [&](const Layer& l) { return l.folder == folder; });
+  };
+  return name == "*" || named(name) || named(folderOf(name));
+}
+
+}  // namespace
+
+LayerTable parseLayers(std::string_view text, std::vector<std::string>& problems) {
+  LayerTable table;
+  int number = 0;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    ++number;
+    line = line.substr(0, line.find('#'));
+    std::vector<std::string> words = wordsOf(line);
+    if (words.empty()) continue;
+    const std::string where = "layers.txt:" + std::to_string(number) + ": ";
+    if (words.size() < 2 || words[1] == "tests:") {
+      problems.push_back(where + words[0] + " has no library (\"-\" for none)");
+      continue;
+    }
+    Layer layer{words[0], words[1], {}, {}};
+    if (std::any_of(table.begin(), table.end(), [&](const Layer& l) { return l.folder == layer.folder; }))
+      problems.push_back(where + layer.folder + " is placed twice");
+    std::vector<std::string>* into = &layer.below;
+    for (std::size_t i = 2; i < words.size(); ++i) {
+      if (words[i] == "tests:") {
+        into = &layer.belowForTests;
+        continue;
+      }
+      if (!placed(table, words[i])) problems.push_back(where + layer.folder + " stands on " + words[i] + ", which no line above places");
+      into->push_back(words[i]);
+    }
+    table.push_back(std::move(layer));
+  }
+  return table;
+}
+
+namespace {
+
+const Layer* layerNamed(const LayerTable& table, const std::string& folder) {
+  for (const Layer& l : table)
     if (l.folder == folder) return &l;
   return nullptr;
 }
 
-// Everything a layer reaches (layers and single files), its own folder included.
-std::set<std::string> reach(const std::string& folder, bool forTests) {
+bool inTesting(const std::string& file) { return folderOf(file) == "testing"; }
+
+// Everything a layer reaches (layers and single files), its own folder included. testing/'s own
+// files are checked where they are included, as part of the file that includes them.
+std::set<std::string> reach(const LayerTable& table, const std::string& folder, bool forTests) {
+  if (folder == "testing") return {"*"};
   std::set<std::string> out{folder};
   std::function<void(const std::string&)> add = [&](const std::string& name) {
     if (!out.insert(name).second) return;
-    if (const Layer* l = layerNamed(name))
+    if (const Layer* l = layerNamed(table, name))
       for (const std::string& b : l->below) add(b);
   };
-  if (const Layer* l = layerNamed(folder)) {
+  if (const Layer* l = layerNamed(table, folder)) {
     for (const std::string& b : l->below) add(b);
     if (forTests)
       for (const std::string& b : l->belowForTests) add(b);
@@ -74,8 +95,6 @@ std::set<std::string> reach(const std::string& folder, bool forTests) {
 bool reaches(const std::set<std::string>& reached, const std::string& target) {
   return reached.count("*") || reached.count(folderOf(target)) || reached.count(target);
 }
-
-bool inTesting(const std::string& file) { return folderOf(file) == "testing"; }
 
 // Test code: *_test.cpp files, testing/, and the headers no other code includes.
 std::set<std::string> testCode(const IncludeGraph& graph) {
@@ -97,18 +116,18 @@ std::set<std::string> testCode(const IncludeGraph& graph) {
 
 class Checker {
  public:
-  explicit Checker(const IncludeGraph& graph) : graph_(graph), tests_(testCode(graph)) {}
+  Checker(const IncludeGraph& graph, const LayerTable& table) : graph_(graph), table_(table), tests_(testCode(graph)) {}
 
   std::vector<Violation> run() {
     for (const auto& [file, includes] : graph_) {
       const std::string folder = folderOf(file);
-      if (!layerNamed(folder)) {
+      if (!layerNamed(table_, folder)) {
         if (unplaced_.insert(folder).second)
-          out_.push_back({file, 0, "", "the folder " + folder + " has no place in the layer table"});
+          out_.push_back({file, 0, "", "the folder " + folder + " has no line in layers.txt"});
         continue;
       }
       const bool test = tests_.count(file) > 0;
-      const std::set<std::string> reached = reach(folder, test);
+      const std::set<std::string> reached = reach(table_, folder, test);
       for (const Include& inc : includes) edge(file, folder, test, reached, inc, "");
     }
     return out_;
@@ -144,6 +163,7 @@ class Checker {
   }
 
   const IncludeGraph& graph_;
+  const LayerTable& table_;
   std::set<std::string> tests_;
   std::set<std::string> unplaced_;
   std::set<std::string> expanding_;
@@ -152,7 +172,7 @@ class Checker {
 
 }  // namespace
 
-std::vector<Violation> check(const IncludeGraph& graph) { return Checker(graph).run(); }
+std::vector<Violation> check(const IncludeGraph& graph, const LayerTable& table) { return Checker(graph, table).run(); }
 
 std::string describe(const Violation& v) {
   return v.file + ":" + std::to_string(v.line) + (v.target.empty() ? "" : " includes " + v.target) + ": " + v.why;

@@ -27,16 +27,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/error_hook.h"
+#include "engine/host_path.h"
 #include "movements/note_actions.h"
 #include "movements/sales.h"
-#include "movements/station_work.h"
 #include "registers/goods_register.h"
 #include "store/catalogue.h"
 #include "store/datainit.h"
-#include "store/engine/error_hook.h"
-#include "store/engine/host_path.h"
 #include "store/locks.h"
 #include "testing/shop_folder.h"
+#include "testing/station_work.h"
 
 namespace {
 
